@@ -1,0 +1,3 @@
+#include "charts/widgets/mapchart.h"
+
+MapChart::MapChart(QWidget *parent) : QWidget(parent) {}

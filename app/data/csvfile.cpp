@@ -1,0 +1,199 @@
+#include "data/csvfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <array>
+#include <cstring>
+
+namespace kv {
+
+QString fileListHeader(int col)
+{
+    return col == 0 ? QStringLiteral(" Имя файла") : QStringLiteral(" Размер, байт");
+}
+
+QString sampleHeader(int col)
+{
+    // A Cyrillic "В", a Latin "r" and a Cyrillic "Т", as the instruments' software always wrote it.
+    return col == 0 ? QStringLiteral(" Время") : QStringLiteral(" \u0412r, м\u0422л");
+}
+
+CsvLine parseCsvLine(QStringView line)
+{
+    CsvLine out;
+    if (line.isEmpty() || line == QLatin1StringView(kCsvSeparatorLine)) {
+        out.separator = true;
+        return out;
+    }
+    if (line.size() == 25)
+        line = line.mid(11);
+    out.time = line.left(8).toString();
+    out.value = line.mid(9, 2).toString() + QChar(u',') + line.mid(12, 2).toString();
+    return out;
+}
+
+namespace {
+
+// windows-1251 is one byte per character, so positions in bytes are positions in characters.
+const std::array<char16_t, 256> &cp1251Table()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        QByteArray all(256, 0);
+        for (int i = 0; i < 256; ++i)
+            all[i] = char(i);
+        QStringDecoder dec("windows-1251");
+        const QString s = dec.isValid() ? dec(all) : QString::fromLatin1(all);
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = i < s.size() ? s[i].unicode() : char16_t(i);
+        return t;
+    }();
+    return table;
+}
+
+inline void widen(const char *src, qsizetype n, char16_t *dst)
+{
+    const auto &t = cp1251Table();
+    for (qsizetype i = 0; i < n; ++i)
+        dst[i] = t[static_cast<unsigned char>(src[i])];
+}
+
+// One line of bytes into row `row` of the table, by the positional rules of parseCsvLine.
+void putLine(const char *p, qsizetype n, int row, SampleTable &table)
+{
+    if (n == 0 || (n == 14 && std::memcmp(p, kCsvSeparatorLine, 14) == 0)) {
+        table.setSeparatorRow(row);
+        return;
+    }
+    if (n == 25) {
+        p += 11;
+        n = 14;
+    }
+    char16_t time[8], value[5];
+    const qsizetype tn = std::min<qsizetype>(8, n);
+    widen(p, tn, time);
+    qsizetype vn = 0;
+    auto take = [&](qsizetype from, qsizetype len) {
+        for (qsizetype i = from; i < from + len && i < n; ++i)
+            widen(p + i, 1, value + vn++);
+    };
+    take(9, 2);
+    value[vn++] = u',';
+    take(12, 2);
+    table.setSampleRow(row, QStringView(time, tn), QStringView(value, vn));
+}
+
+} // namespace
+
+int loadCsvBytes(const QByteArray &bytes, SampleTable &table)
+{
+    const char *p = bytes.constData();
+    const char *end = p + bytes.size();
+    qsizetype lines = 0;
+    for (const char *q = p; q < end; ++q)
+        lines += (*q == '\n' || *q == '\r');
+    table.setRowCount(2);
+    table.reserve(int(lines + 3));
+    table.setCell(0, 0, sampleHeader(0));
+    table.setCell(1, 0, sampleHeader(1));
+    table.setCell(0, 1, QString());
+    table.setCell(1, 1, QString());
+    int row = 2;
+    while (p < end) {
+        const char *eol = p;
+        while (eol < end && *eol != '\r' && *eol != '\n')
+            ++eol;
+        putLine(p, eol - p, row++, table);
+        if (eol < end && *eol == '\r' && eol + 1 < end && eol[1] == '\n')
+            eol += 2;
+        else if (eol < end)
+            ++eol;
+        p = eol;
+    }
+    table.setRowCount(row);
+    return row - 2;
+}
+
+CsvLoadResult loadCsvIntoTable(const QString &path, SampleTable &table)
+{
+    CsvLoadResult res;
+    QFile f(path);
+    const QString name = QFileInfo(path).fileName();
+    if (!f.open(QIODevice::ReadOnly)) {
+        res.ok = false;
+        res.opened = false;
+        res.error = QStringLiteral("Не удалось открыть файл %1:\n%2").arg(name, f.errorString());
+        return res;
+    }
+    QByteArray bytes = f.readAll();
+    const bool readFailed = f.error() != QFileDevice::NoError;
+    if (readFailed) {
+        // Keep whole lines of what did arrive, as a line-by-line reader would have.
+        const qsizetype cut = std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r'));
+        bytes.truncate(cut < 0 ? 0 : cut + 1);
+    }
+    res.rowsRead = loadCsvBytes(bytes, table);
+    if (readFailed) {
+        res.ok = false;
+        res.error = QStringLiteral("Ошибка чтения файла %1:\n%2").arg(name, f.errorString());
+    }
+    return res;
+}
+
+QByteArray csvBytesForRows(const SampleTable &table, int first, int last)
+{
+    first = std::max(first, 2);
+    QByteArray out;
+    if (last < first)
+        return out;
+    out.reserve(qsizetype(last - first + 1) * 16);
+    QStringEncoder enc("windows-1251");
+    auto append = [&](const QString &s) {
+        bool ascii = true;
+        for (QChar c : s)
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+        if (ascii)
+            out.append(s.toLatin1());
+        else
+            out.append(QByteArray(enc(s)));
+    };
+    auto appendAscii = [&](QStringView s) {
+        for (QChar c : s) {
+            if (c.unicode() >= 0x80)
+                return false;
+        }
+        const qsizetype at = out.size();
+        out.resize(at + s.size());
+        for (qsizetype i = 0; i < s.size(); ++i)
+            out[at + i] = char(s[i].unicode());
+        return true;
+    };
+    for (int r = first; r <= last; ++r) {
+        QStringView time, value;
+        if (table.sampleParts(r, &time, &value) && time.size() == SampleTable::kTimeChars && !value.isEmpty()) {
+            const qsizetype mark = out.size();
+            if (appendAscii(time) && (out.append(';'), appendAscii(value))) {
+                out.append("\r\n", 2);
+                continue;
+            }
+            out.truncate(mark); // not plain ASCII: take the general path below
+        }
+        if (table.isValueEmpty(r)) {
+            out.append(kCsvSeparatorLine, 14);
+        } else {
+            append(table.timeOf(r));
+            out.append(';');
+            append(table.cell(1, r));
+        }
+        out.append("\r\n", 2);
+    }
+    return out;
+}
+
+} // namespace kv

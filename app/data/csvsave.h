@@ -1,0 +1,46 @@
+#pragma once
+// Saving table rows to a CSV file: file name, extension rule, the append/overwrite/retry
+// prompt, and a write that never leaves the user without the old and the new data.
+#include "data/sampletable.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace kv {
+
+// What the save needs from the user; the window answers with real dialogs, tests with a script.
+class CsvSaveUi {
+public:
+    virtual ~CsvSaveUi() = default;
+    // The save dialog, starting with `name`; nullopt when cancelled.
+    virtual std::optional<QString> chooseFile(const QString &name) = 0;
+    enum class Answer { Yes, No, Retry, Closed };
+    virtual Answer askOverwrite(const QString &title, const QString &text) = 0;
+    virtual void showMessage(const QString &text) = 0;
+};
+
+// Today's date as ddMMyyyy, the proposed file name.
+QString proposedCsvName(const QDate &today);
+// A name whose extension is not exactly ".csv" or ".CSV" gets ".csv" appended.
+QString withCsvExtension(const QString &path);
+QString overwritePromptText(const QString &fileName);
+inline QString overwritePromptTitle() { return QStringLiteral("Сохранение..."); }
+QString notSavedText(const QString &fileName);
+
+enum class CsvSaveOutcome { Cancelled, Created, Appended, Overwritten, NotSaved, Failed };
+
+struct CsvSaveResult {
+    CsvSaveOutcome outcome = CsvSaveOutcome::Cancelled;
+    QString path;
+    QString error; // shown to the user already; kept for callers and tests
+};
+
+CsvSaveResult saveTableToCsv(const SampleTable &table, int first, int last, CsvSaveUi &ui, const QDate &today);
+
+// Low-level writers. Replacing goes through a temporary file in the same folder that takes
+// the old file's place only when complete; appending adds a separator line first.
+bool writeCsvReplacing(const QString &path, const QByteArray &bytes, QString *error);
+bool writeCsvAppending(const QString &path, const QByteArray &bytes, QString *error);
+
+} // namespace kv

@@ -1,0 +1,47 @@
+#include "data/statistics.h"
+
+#include "data/numtext.h"
+
+namespace kv {
+
+StatisticsResult computeStatistics(const SampleTable &table, int first, int last, BrStats &stats)
+{
+    StatisticsResult res;
+    stats.maximum = 0;
+    stats.minimum = 20;
+    double sum = 0;
+    stats.mean = 0;
+    for (int r = first; r <= last; ++r) {
+        double v = 0;
+        switch (table.valueState(r, &v)) {
+        case SampleTable::ValueState::Empty:
+            ++res.count;
+            break;
+        case SampleTable::ValueState::NotNumber:
+            stats.mean = sum;
+            res.ok = false;
+            res.badRow = r;
+            res.error = conversionErrorText(table.cell(1, r));
+            return res;
+        case SampleTable::ValueState::Number:
+            if (v < stats.minimum)
+                stats.minimum = v;
+            if (v > stats.maximum)
+                stats.maximum = v;
+            sum += v;
+            break;
+        }
+    }
+    stats.mean = last >= first ? sum / double(last - first + 1) : sum;
+    return res;
+}
+
+QString statisticsText(const BrStats &stats, StatsUnit unit)
+{
+    const QString u = unit == StatsUnit::Cyrillic ? QStringLiteral(" м\u0422л") : QStringLiteral(" мTл");
+    return QStringLiteral("Br max =") + formatFixed(stats.maximum, 3, 2) + u + QChar(u'\r')
+           + QStringLiteral("Br avg =") + formatFixed(stats.mean, 3, 2) + u + QChar(u'\r')
+           + QStringLiteral("Br min =") + formatFixed(stats.minimum, 3, 2) + u;
+}
+
+} // namespace kv

@@ -1,0 +1,116 @@
+#include "data/widgets/samplegrid.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+
+SampleGrid::SampleGrid(kv::SampleGridModel *model, QWidget *parent) : QTableView(parent), model_(model)
+{
+    setModel(model_);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(16);
+    verticalHeader()->setMinimumSectionSize(1);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setFixedHeight(17);
+    horizontalHeader()->setHighlightSections(false);
+    setColumnWidth(0, 88);
+    setColumnWidth(1, 82);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setCornerButtonEnabled(false);
+    // A model reset forgets hidden rows; the return row's state is re-applied after each.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { setRowHidden(0, returnHidden_); });
+}
+
+int SampleGrid::Row() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? kv::SampleGridModel::gridRow(i.row()) : 0;
+}
+
+void SampleGrid::setRow(int gridRow)
+{
+    const QModelIndex i = model_->index(kv::SampleGridModel::viewRow(gridRow), 0);
+    if (i.isValid())
+        setCurrentIndex(i);
+}
+
+int SampleGrid::selectionTop() const
+{
+    int top = -1;
+    for (const QItemSelectionRange &r : selectionModel()->selection())
+        top = top < 0 ? r.top() : std::min(top, r.top());
+    return top < 0 ? Row() : kv::SampleGridModel::gridRow(top);
+}
+
+int SampleGrid::selectionBottom() const
+{
+    int bottom = -1;
+    for (const QItemSelectionRange &r : selectionModel()->selection())
+        bottom = std::max(bottom, r.bottom());
+    return bottom < 0 ? Row() : kv::SampleGridModel::gridRow(bottom);
+}
+
+void SampleGrid::selectRows(int top, int bottom)
+{
+    const QModelIndex a = model_->index(kv::SampleGridModel::viewRow(top), 0);
+    const QModelIndex b = model_->index(kv::SampleGridModel::viewRow(bottom), 1);
+    if (!a.isValid() || !b.isValid())
+        return;
+    selectionModel()->setCurrentIndex(a, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(a, b), QItemSelectionModel::ClearAndSelect);
+}
+
+void SampleGrid::setRangeSelect(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ContiguousSelection : QAbstractItemView::SingleSelection);
+}
+
+bool SampleGrid::rangeSelect() const
+{
+    return selectionMode() == QAbstractItemView::ContiguousSelection;
+}
+
+void SampleGrid::setReturnRowHidden(bool hidden)
+{
+    returnHidden_ = hidden;
+    setRowHidden(0, hidden);
+}
+
+bool SampleGrid::returnRowHidden() const
+{
+    return returnHidden_;
+}
+
+void SampleGrid::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        emit EnterPressed();
+        return;
+    }
+    if (e->key() == Qt::Key_Delete) {
+        emit DeletePressed();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void SampleGrid::contextMenuEvent(QContextMenuEvent *e)
+{
+    if (popup_ && isEnabled())
+        popup_->popup(e->globalPos());
+}
+
+void SampleGrid::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    QTableView::mouseDoubleClickEvent(e);
+    emit DblClick();
+}

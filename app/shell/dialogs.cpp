@@ -1,0 +1,55 @@
+#include "dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+QString askOpenCsvFile(QWidget *parent, const QString &dir)
+{
+    QFileDialog dlg(parent, QString(), dir, kCsvFilter);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().first();
+}
+
+std::optional<QString> DialogCsvSaveUi::chooseFile(const QString &name)
+{
+    QString start = name;
+    if (QFileInfo(name).isRelative() && dir_ && !dir_->isEmpty())
+        start = QDir(*dir_).filePath(name);
+    QFileDialog dlg(parent_, QString(), start, kCsvFilter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    // The overwrite question is ours (append / overwrite / retry), not the dialog's.
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    dlg.selectFile(QFileInfo(start).fileName());
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dlg.selectedFiles().first();
+}
+
+kv::CsvSaveUi::Answer DialogCsvSaveUi::askOverwrite(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Retry, parent_);
+    box.setEscapeButton(QMessageBox::NoButton);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Retry:
+        return Answer::Retry;
+    default:
+        return Answer::Closed;
+    }
+}
+
+void DialogCsvSaveUi::showMessage(const QString &text)
+{
+    QMessageBox::information(parent_, QString(), text);
+}

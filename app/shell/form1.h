@@ -1,0 +1,129 @@
+#pragma once
+// TForm1, "КВ-37м связь": the main window. It owns every component the subsystems use;
+// its handlers keep the designer names and call the GUI-free core.
+#include "appstate.h"
+
+#include <QDate>
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QWidget;
+class SampleGrid;
+class LineChart;
+class PolarChart;
+class MapChart;
+class TForm2;
+class TForm3;
+namespace kv {
+class CsvSaveUi;
+class SampleGridModel;
+} // namespace kv
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    AppState state;
+    TForm2 *aboutBox = nullptr;   // set by the start sequence
+    TForm3 *deviceList = nullptr; // set by the start sequence
+
+    // ---- components -------------------------------------------------------------------
+    QWidget *Panel1 = nullptr;
+    kv::SampleGridModel *gridModel = nullptr;
+    SampleGrid *StringGrid1 = nullptr;
+    QWidget *chartArea = nullptr; // everything right of Panel1 and above the status bar
+    LineChart *Chart1 = nullptr;
+    PolarChart *Chart2 = nullptr;
+    MapChart *Chart3 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QWidget *Panel11 = nullptr; // export buttons on the status bar
+    QMenu *PopupMenu1 = nullptr;
+    QMenu *PopupMenu2 = nullptr;
+
+    // Main menu, designer names.
+    QMenu *N1 = nullptr, *N13 = nullptr, *N2 = nullptr, *N3 = nullptr, *N3D2 = nullptr, *N7 = nullptr, *N4 = nullptr;
+    QAction *N11 = nullptr, *N12 = nullptr, *N131 = nullptr, *N132 = nullptr, *N14 = nullptr;
+    QAction *N21 = nullptr, *N22 = nullptr, *N23 = nullptr, *N24 = nullptr, *N25 = nullptr, *N26 = nullptr,
+            *N27 = nullptr, *N28 = nullptr;
+    QActionGroup *viewGroup = nullptr;
+    QAction *N31 = nullptr, *N32 = nullptr, *N35 = nullptr;
+    QAction *N3D1 = nullptr, *G1 = nullptr, *N8 = nullptr, *N34 = nullptr;
+    QAction *N33 = nullptr;
+    QAction *N41 = nullptr, *N42 = nullptr, *N43 = nullptr, *N44 = nullptr;
+    // PopupMenu1 (sample operations) and PopupMenu2 (file operations).
+    QMenu *N5 = nullptr, *N6 = nullptr;
+    QAction *MenuItem11 = nullptr, *MenuItem12 = nullptr, *MenuItem13 = nullptr, *MenuItem14 = nullptr,
+            *MenuItem15 = nullptr, *MenuItem16 = nullptr, *MenuItem17 = nullptr;
+    QAction *MenuItem21 = nullptr, *MenuItem22 = nullptr, *MenuItem23 = nullptr;
+
+    // ---- status line -------------------------------------------------------------------
+    void setStatusText(const QString &text);
+    QString statusText() const;
+
+    // ---- file: CSV (form1_file.cpp) ---------------------------------------------------
+    void N12Click();
+    void N131Click();
+    void N132Click();
+    void N14Click();
+    void LoadCsvFile(const QString &path);
+    void SaveTableToCsv(int first, int last);
+    QString programDir() const;
+    QString dataDir() const;
+
+    // ---- sample table (form1_table.cpp) ----------------------------------------------
+    enum class FillSource { Device, Csv };
+    // The refresh after every fill; false when the statistics stopped on a cell that is not a number.
+    bool RefreshAfterFill(FillSource source, const QString &statusPrefix = QString());
+    // Fills the statistics globals and the label; returns the record count or nullopt on a bad cell.
+    std::optional<int> ComputeStatistics(int first, int last);
+    void enterFileListMode();
+    void writeFileListHeaders();
+    // Sets both ends of an axis so that the minimum never exceeds the maximum in between.
+    static void setAxisRange(class QValueAxis *axis, double min, double max);
+
+    // ---- charts (each chart module adds its own file) ---------------------------------
+    void FillLineChart();
+    void FillPolarDiagram();
+    void FillGridMaps();
+    void undoChartZooms();
+
+    // ---- help and about (form1_help.cpp) ----------------------------------------------
+    void N41Click();
+    void N42Click();
+    void N43Click();
+    void N44Click();
+
+    // ---- messages and stand-ins for tests ---------------------------------------------
+    // The application's error handler: a message box, or the test's sink when set.
+    void showError(const QString &text);
+    std::function<void(const QString &)> messageSink;
+    // File dialogs and the overwrite prompt; tests replace them.
+    std::function<QString()> chooseOpenFile;
+    std::unique_ptr<kv::CsvSaveUi> csvSaveUi;
+    std::function<QDate()> today;
+    QString saveDialogDir; // the save dialog's initial directory
+
+signals:
+    void closing();
+    // Opening a CSV file ends an open instrument connection; the device link listens.
+    void instrumentReleaseRequested();
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void buildMenus();
+    void buildPopupMenus();
+    void buildPanels();
+    void markPending(QAction *a);
+};

@@ -1,0 +1,73 @@
+// "Файл": opening and saving CSV data files.
+#include "form1.h"
+
+#include "charts/widgets/linechart.h"
+#include "data/csvfile.h"
+#include "data/csvsave.h"
+#include "data/numtext.h"
+#include "data/widgets/samplegrid.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QValueAxis>
+
+QString TForm1::programDir() const
+{
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+QString TForm1::dataDir() const
+{
+    return programDir() + QStringLiteral("Data/");
+}
+
+void TForm1::N12Click()
+{
+    if (!state.tableMode)
+        N13->setEnabled(false); // a cancelled dialog leaves saving off
+    const QString path = chooseOpenFile ? chooseOpenFile() : QString();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    state.selectedPort = kNoPortSelected;
+    emit instrumentReleaseRequested(); // the device link closes an open port and repaints its list
+    LoadCsvFile(path);
+}
+
+void TForm1::LoadCsvFile(const QString &path)
+{
+    kv::CsvLoadResult res;
+    gridModel->edit([&](kv::SampleTable &t) { res = kv::loadCsvIntoTable(path, t); });
+    if (!res.opened) {
+        showError(res.error); // nothing was touched: the table keeps what it showed
+        return;
+    }
+    StringGrid1->setEnabled(true);
+    if (!res.ok) {
+        showError(res.error); // rows read so far stay; no refresh
+        return;
+    }
+    RefreshAfterFill(FillSource::Csv, QFileInfo(path).fileName());
+}
+
+void TForm1::N131Click()
+{
+    SaveTableToCsv(2, StringGrid1->RowCount() - 1);
+}
+
+void TForm1::N132Click()
+{
+    int first = 2, last = StringGrid1->RowCount() - 1;
+    if (N21->isChecked() || N22->isChecked()) {
+        // A sample's row is its X + 1.
+        first = int(kv::roundHalfEven(Chart1->bottomAxis()->min())) + 1;
+        last = std::min(int(kv::roundHalfEven(Chart1->bottomAxis()->max())) + 1, last);
+    }
+    SaveTableToCsv(first, last);
+}
+
+void TForm1::SaveTableToCsv(int first, int last)
+{
+    kv::saveTableToCsv(StringGrid1->table(), first, last, *csvSaveUi, today());
+}

@@ -1,0 +1,89 @@
+#include "form2.h"
+
+#include "framepictures.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPalette>
+
+QString TForm2::makersMark()
+{
+    return QStringLiteral("Лаборатория магнитного контроля\n© 2026, версия 1.0");
+}
+
+TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setWindowTitle(QStringLiteral("About"));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSize(8);
+    setFont(f);
+
+    Image1 = new QLabel(this);
+    Image1->setPixmap(shellart::aboutPicture());
+    Image1->setGeometry(0, 0, 350, 175);
+    setFixedSize(350, 175);
+
+    Label2 = new QLabel(QStringLiteral("КВ-37м"), this);
+    QFont impact(QStringLiteral("Impact"));
+    impact.setPixelSize(59);
+    impact.setItalic(true);
+    Label2->setFont(impact);
+    QPalette p2 = Label2->palette();
+    p2.setColor(QPalette::WindowText, QColor(128, 128, 128)); // the system's application workspace grey
+    Label2->setPalette(p2);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    Label2->setGeometry(152, 32, 193, 63);
+
+    Label3 = new QLabel(QStringLiteral("СВЯЗЬ"), this);
+    QFont impact3 = impact;
+    impact3.setPixelSize(32);
+    Label3->setFont(impact3);
+    QPalette p3 = Label3->palette();
+    p3.setColor(QPalette::WindowText, QColor(34, 153, 0));
+    Label3->setPalette(p3);
+    Label3->setGeometry(246, 76, 101, 41);
+
+    Label1 = new QLabel(makersMark(), this);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(12);
+    Label1->setFont(arial);
+    Label1->move(184, 128);
+    Label1->adjustSize();
+}
+
+void TForm2::applyAboutLayout()
+{
+    hide();
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint
+                   | Qt::CustomizeWindowHint);
+    setWindowTitle(QStringLiteral("About"));
+    QFont f2 = Label2->font();
+    f2.setPointSize(36);
+    Label2->setFont(f2);
+    Label2->setGeometry(Label2->x(), 0, Label2->width(), 57);
+    QFont f3 = Label3->font();
+    f3.setPointSize(20);
+    Label3->setFont(f3);
+    Label3->move(Label3->x(), 40);
+    Label1->setText(QStringLiteral("ПО для НК напряженного\nсостояния металла стальных\nизделий и конструкций") + QStringLiteral("\n\n")
+                    + makersMark());
+    Label1->move(174, 78);
+    Label1->adjustSize();
+}
+
+void TForm2::showCentredOn(QWidget *owner)
+{
+    owner_ = owner;
+    const QRect g = owner->frameGeometry();
+    move(g.center() - QPoint(width() / 2, height() / 2));
+    show();
+    raise();
+    owner->setEnabled(false);
+}
+
+void TForm2::closeEvent(QCloseEvent *e)
+{
+    if (owner_)
+        owner_->setEnabled(true);
+    e->accept();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The decorative pictures of the table frame and the about box, drawn rather than shipped.
+#include <QPixmap>
+
+namespace shellart {
+// A steel bar, `length` long and `thickness` thick, brushed along its length.
+QPixmap frameBar(int length, int thickness, Qt::Orientation orientation);
+// The about box background: 350 x 175, a field-line motif over a steel gradient.
+QPixmap aboutPicture();
+} // namespace shellart

@@ -1,0 +1,58 @@
+#include "startup.h"
+
+#include "device/widgets/form3.h"
+#include "form1.h"
+#include "form2.h"
+#include "platform/singleinstance.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+int runApplication(QApplication &app, int splashMs)
+{
+    // 1. One copy at a time; a second start ends at once, silently.
+    platform::SingleInstanceGuard guard(QStringLiteral("MyOwnMutex"));
+    if (!guard.acquire())
+        return 0;
+
+    // 2. The splash: the about box without owner, shown for a second.
+    TForm2 about;
+    about.show();
+    about.repaint();
+    QElapsedTimer shown;
+    shown.start();
+    while (shown.elapsed() < splashMs) {
+        app.processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(10);
+    }
+
+    // 3. Title; 4. the main window (visible at once), then the device list.
+    app.setApplicationDisplayName(QString());
+    app.setApplicationName(QStringLiteral("КВ-37м связь"));
+    TForm1 form1;
+    form1.aboutBox = &about;
+    form1.show();
+    TForm3 form3(&form1);
+    form1.deviceList = &form3;
+
+    // 5. Grid headers of both windows.
+    form1.writeFileListHeaders();
+    form3.setHeaderCell(0, QStringLiteral(" Имя устройства"));
+    form3.setHeaderCell(1, QStringLiteral(" Порт"));
+    form3.setHeaderCell(2, QStringLiteral(" Дата и время"));
+
+    // 6. No port selected, link state browsing.
+    form1.state.selectedPort = kNoPortSelected;
+    form1.state.linkState = 2;
+
+    // 7. Settings are applied here once the settings module is in.
+
+    // 8. The splash becomes the about box.
+    about.applyAboutLayout();
+
+    // 9. The message loop.
+    QObject::connect(&form1, &TForm1::closing, &app, [&] { about.close(); form3.close(); });
+    app.setQuitOnLastWindowClosed(true);
+    return app.exec();
+}

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# build.sh BUILD_DIR BUILD_TYPE [extra cmake args...]: configures once, then builds with Ninja.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+dir=$1; type=$2; shift 2
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if [ ! -f "$dir/build.ninja" ]; then
+  cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@"
+fi
+cmake --build "$dir" -- -j"$(nproc)"

@@ -1,0 +1,271 @@
+#include "data/csvfile.h"
+#include "data/csvsave.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+#include <deque>
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+std::vector<std::pair<QString, QString>> rowsOf(const SampleTable &t)
+{
+    std::vector<std::pair<QString, QString>> out;
+    for (int r = 2; r < t.rowCount(); ++r)
+        out.emplace_back(t.cell(0, r), t.cell(1, r));
+    return out;
+}
+
+// Scripted answers in place of the dialogs.
+struct ScriptUi : CsvSaveUi {
+    std::deque<std::optional<QString>> files;
+    std::deque<Answer> answers;
+    QStringList offeredNames, prompts, messages;
+    std::optional<QString> chooseFile(const QString &name) override
+    {
+        offeredNames << name;
+        auto f = files.front();
+        files.pop_front();
+        return f;
+    }
+    Answer askOverwrite(const QString &title, const QString &text) override
+    {
+        prompts << title + QLatin1Char('|') + text;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void showMessage(const QString &text) override { messages << text; }
+};
+
+} // namespace
+
+TEST(CsvReader, LinesByPosition)
+{
+    struct Case {
+        const char *line;
+        bool separator;
+        const char16_t *time, *value;
+    } cases[] = {
+        {"10:11:12;12,34", false, u"10:11:12", u"12,34"},
+        {"10:11:12;12.34", false, u"10:11:12", u"12,34"},               // "." decimal mark loads unchanged
+        {"              ", true, u"", u""},                             // 14 spaces
+        {"", true, u"", u""},                                           // empty line
+        {"abcdefghijk10:11:12;12,34", false, u"10:11:12", u"12,34"},    // 25 characters: first 11 skipped
+        {"10:11:12;12,3", false, u"10:11:12", u"12,3"},                 // 13 characters: one fraction digit
+        {"10:11", false, u"10:11", u","},                               // too short: missing parts empty
+        {"10:11:12;12,34;extra", false, u"10:11:12", u"12,34"},         // longer: read from the start
+        {"   ", false, u"   ", u","},                                   // blanks that are not 14
+    };
+    for (const Case &c : cases) {
+        const CsvLine l = parseCsvLine(QString::fromLatin1(c.line));
+        EXPECT_EQ(l.separator, c.separator) << c.line;
+        if (!c.separator) {
+            EXPECT_EQ(l.time, QString::fromUtf16(c.time)) << c.line;
+            EXPECT_EQ(l.value, QString::fromUtf16(c.value)) << c.line;
+        }
+        // The byte loader follows the same rules.
+        SampleTable t;
+        loadCsvBytes(QByteArray(c.line) + "\r\n", t);
+        ASSERT_EQ(t.rowCount(), 3) << c.line;
+        if (c.separator) {
+            EXPECT_TRUE(t.isTimeEmpty(2) && t.isValueEmpty(2)) << c.line;
+        } else {
+            EXPECT_EQ(t.cell(0, 2), QStringLiteral("1) ") + QString::fromUtf16(c.time)) << c.line;
+            EXPECT_EQ(t.cell(1, 2), QString::fromUtf16(c.value)) << c.line;
+        }
+    }
+}
+
+TEST(CsvReader, LineEndsAndRecords)
+{
+    const QByteArray crlf = "10:00:00;01,00\r\n10:00:01;02,00\r\n              \r\n10:00:02;03,00\r\n";
+    QByteArray lf = crlf, cr = crlf;
+    lf.replace("\r\n", "\n");
+    cr.replace("\r\n", "\r");
+    SampleTable a, b, c, d;
+    loadCsvBytes(crlf, a);
+    loadCsvBytes(lf, b);
+    loadCsvBytes(cr, c);
+    loadCsvBytes("10:00:00;01,00\r\n10:00:01;02,00\n\r10:00:02;03,00", d); // LF then CR: an empty line; no final end
+    EXPECT_EQ(rowsOf(a), rowsOf(b));
+    EXPECT_EQ(rowsOf(a), rowsOf(c));
+    EXPECT_EQ(rowsOf(a), rowsOf(d));
+    EXPECT_EQ(a.rowCount(), 6);
+    EXPECT_EQ(a.cell(0, 0), QStringLiteral(" Время"));
+    EXPECT_EQ(a.cell(1, 0), QStringLiteral(" \u0412r, м\u0422л"));
+    EXPECT_EQ(a.cell(0, 5), QStringLiteral("4) 10:00:02")); // the separator used up number 3
+    SampleTable empty;
+    EXPECT_EQ(loadCsvBytes(QByteArray(), empty), 0);
+    EXPECT_EQ(empty.rowCount(), 2);
+}
+
+TEST(CsvReader, Windows1251Characters)
+{
+    SampleTable t;
+    loadCsvBytes(QByteArray("\xc2\xf0\xe5\xec\xff:00:00;01,00\r\n"), t); // "Время" in windows-1251
+    EXPECT_EQ(t.cell(0, 2), QStringLiteral("1) Время:00:00").left(11));
+}
+
+TEST(CsvWriter, RowsSeparatorsAndFirstRowClamp)
+{
+    SampleTable t;
+    loadCsvBytes("10:00:00;01,00\r\n              \r\n10:00:01;02,50\r\n", t);
+    EXPECT_EQ(csvBytesForRows(t, 0, t.rowCount() - 1),
+              QByteArray("10:00:00;01,00\r\n              \r\n10:00:01;02,50\r\n"));
+    EXPECT_EQ(csvBytesForRows(t, 4, 4), QByteArray("10:00:01;02,50\r\n"));
+    EXPECT_EQ(csvBytesForRows(t, 4, 3), QByteArray());
+}
+
+class CsvSave : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    SampleTable table;
+    ScriptUi ui;
+    const QDate day{2014, 2, 3};
+    void SetUp() override { loadCsvBytes("10:00:00;01,00\r\n              \r\n10:00:01;02,50\r\n", table); }
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    CsvSaveResult save() { return saveTableToCsv(table, 2, table.rowCount() - 1, ui, day); }
+};
+
+TEST_F(CsvSave, NewFileWithDateNameAndExtensionRule)
+{
+    ui.files = {path("a.txt")};
+    const auto r = save();
+    EXPECT_EQ(ui.offeredNames, QStringList{QStringLiteral("03022014")});
+    EXPECT_EQ(r.outcome, CsvSaveOutcome::Created);
+    EXPECT_EQ(r.path, path("a.txt.csv"));
+    EXPECT_EQ(readAll(path("a.txt.csv")), csvBytesForRows(table, 2, 4));
+    EXPECT_EQ(withCsvExtension(QStringLiteral("x.CSV")), QStringLiteral("x.CSV"));
+    EXPECT_EQ(withCsvExtension(QStringLiteral("x.Csv")), QStringLiteral("x.Csv.csv"));
+    EXPECT_EQ(withCsvExtension(QStringLiteral("x")), QStringLiteral("x.csv"));
+}
+
+TEST_F(CsvSave, PromptPaths)
+{
+    const QByteArray old = "09:00:00;05,00\r\n";
+    struct Case {
+        CsvSaveUi::Answer answer;
+        CsvSaveOutcome outcome;
+        QByteArray content;
+    } cases[] = {
+        {CsvSaveUi::Answer::Yes, CsvSaveOutcome::Appended, old + "              \r\n" + csvBytesForRows(table, 2, 4)},
+        {CsvSaveUi::Answer::No, CsvSaveOutcome::Overwritten, csvBytesForRows(table, 2, 4)},
+        {CsvSaveUi::Answer::Closed, CsvSaveOutcome::NotSaved, old},
+    };
+    for (const Case &c : cases) {
+        writeAll(path("d.csv"), old);
+        ui = ScriptUi{};
+        ui.files = {path("d.csv")};
+        ui.answers = {c.answer};
+        EXPECT_EQ(save().outcome, c.outcome);
+        EXPECT_EQ(readAll(path("d.csv")), c.content);
+        ASSERT_EQ(ui.prompts.size(), 1);
+        EXPECT_EQ(ui.prompts[0],
+                  QStringLiteral("Сохранение...|Файл с именем d.csv уже существует\r\nДополнить его выбранными данными?\r\n\r\n"
+                                 "Yes - файл будет дополнен данными;\r\nNo - файл будет переписан заново;\r\n\r\n"
+                                 "Нажмите Retry для выбора другого имени файла."));
+    }
+    EXPECT_EQ(ui.messages, QStringList{QStringLiteral("Файл d.csv не был сохранен")});
+
+    // Retry shows the dialog again with the name last chosen; cancelling then writes nothing.
+    ui = ScriptUi{};
+    ui.files = {path("d.csv"), std::nullopt};
+    ui.answers = {CsvSaveUi::Answer::Retry};
+    EXPECT_EQ(save().outcome, CsvSaveOutcome::Cancelled);
+    EXPECT_EQ(ui.offeredNames, (QStringList{QStringLiteral("03022014"), path("d.csv")}));
+    EXPECT_EQ(readAll(path("d.csv")), old);
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST_F(CsvSave, AppendedFileLoadsWithOneMoreRecord)
+{
+    writeAll(path("e.csv"), csvBytesForRows(table, 2, 4));
+    ui.files = {path("e.csv")};
+    ui.answers = {CsvSaveUi::Answer::Yes};
+    save();
+    SampleTable back;
+    const auto res = loadCsvIntoTable(path("e.csv"), back);
+    ASSERT_TRUE(res.ok);
+    int separators = 0;
+    for (int r = 2; r < back.rowCount(); ++r)
+        separators += back.isValueEmpty(r);
+    EXPECT_EQ(separators, 3); // two records before, four after
+}
+
+TEST_F(CsvSave, RoundTripKeepsEveryRow)
+{
+    ui.files = {path("r.csv")};
+    save();
+    SampleTable back;
+    loadCsvIntoTable(path("r.csv"), back);
+    EXPECT_EQ(rowsOf(back), rowsOf(table));
+}
+
+// A file-size limit makes writes fail part way, as a full disk does, for root too.
+struct FileSizeLimit {
+    rlimit old{};
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit lim = old;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+};
+
+TEST_F(CsvSave, FailedOverwriteKeepsTheOldFile)
+{
+    const QByteArray old = "09:00:00;05,00\r\n";
+    writeAll(path("f.csv"), old);
+    SampleTable big;
+    QByteArray lines;
+    for (int i = 0; i < 2000; ++i)
+        lines += "10:00:00;01,00\r\n";
+    loadCsvBytes(lines, big);
+    ui.files = {path("f.csv")};
+    ui.answers = {CsvSaveUi::Answer::No};
+    CsvSaveResult r;
+    {
+        FileSizeLimit limit(4096);
+        r = saveTableToCsv(big, 2, big.rowCount() - 1, ui, day);
+    }
+    EXPECT_EQ(r.outcome, CsvSaveOutcome::Failed);
+    EXPECT_EQ(readAll(path("f.csv")), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("f.csv")}); // no temporary left
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_TRUE(ui.messages[0].contains(QStringLiteral("f.csv")));
+    EXPECT_TRUE(ui.messages[0].contains(QStringLiteral("не изменено")));
+}
+
+TEST(CsvWriteReplacing, FullDiskLeavesTheOldFile)
+{
+    // /dev/full accepts the open and fails the write, as a full disk does.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("g.csv"));
+    writeAll(target, "old\r\n");
+    QString error;
+    EXPECT_FALSE(writeCsvAppending(QStringLiteral("/dev/full"), QByteArray(1 << 16, 'x'), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(target), QByteArray("old\r\n"));
+}

@@ -80,6 +80,16 @@ void TForm1::buildMenus()
     N43 = N4->addAction(QStringLiteral("Руководство по эксплуатации сканера КВ-52"));
     N44 = N4->addAction(QStringLiteral("О программе"));
 
+    // Designer names as object names, so tools and tests can find items by name.
+    const std::pair<QObject *, const char *> names[] = {
+        {N1, "N1"},   {N11, "N11"}, {N12, "N12"}, {N13, "N13"},   {N131, "N131"}, {N132, "N132"}, {N14, "N14"},
+        {N2, "N2"},   {N21, "N21"}, {N22, "N22"}, {N23, "N23"},   {N24, "N24"},   {N25, "N25"},   {N26, "N26"},
+        {N27, "N27"}, {N28, "N28"}, {N3, "N3"},   {N31, "N31"},   {N32, "N32"},   {N35, "N35"},   {N3D2, "N3D2"},
+        {N3D1, "N3D1"}, {G1, "G1"}, {N8, "N8"},   {N34, "N34"},   {N7, "N7"},     {N33, "N33"},   {N4, "N4"},
+        {N41, "N41"}, {N42, "N42"}, {N43, "N43"}, {N44, "N44"}};
+    for (const auto &[obj, name] : names)
+        obj->setObjectName(QString::fromLatin1(name));
+
     connect(N12, &QAction::triggered, this, &TForm1::N12Click);
     connect(N131, &QAction::triggered, this, &TForm1::N131Click);
     connect(N132, &QAction::triggered, this, &TForm1::N132Click);

@@ -1,6 +1,7 @@
 #pragma once
 // Application-wide state that lives in the main window for the whole run.
 #include "data/statistics.h"
+#include "device/replybuffer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,7 +9,7 @@
 inline const QString kNoPortSelected = QStringLiteral("No port selected");
 
 struct AppState {
-    QByteArray replyBuffer;                  // received from the instrument since last emptied
+    kv::ReplyBuffer replyBuffer;             // received from the instrument since last emptied
     unsigned char linkState = 2;             // 2 browsing; 1 and 0 the delete-all cascade
     QString selectedPort = kNoPortSelected;  // port of the open instrument connection
     bool tableMode = false;                  // false: file list (or nothing); true: sample table

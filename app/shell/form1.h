@@ -23,6 +23,7 @@ class MapChart;
 class TForm2;
 class TForm3;
 namespace kv {
+class ComPort;
 class CsvSaveUi;
 class SampleGridModel;
 } // namespace kv
@@ -103,6 +104,21 @@ public:
     void N43Click();
     void N44Click();
 
+    // ---- device link: serial port and receive handler (form1_device.cpp) -------------
+    kv::ComPort *ComPort1 = nullptr;
+    void initDeviceLink(); // run once by the constructor
+    // Receive handler: progress, append to the reply buffer, parse a complete reply,
+    // drive the link state (2 browsing, 1/0 delete-all cascade).
+    void ComPort1RxChar(int count);
+    // Exit command "0" when the port is open, then close; errors are ignored.
+    void ExitInstrument();
+    // Runs fn; a port error it raises is shown by showError. False when one was raised.
+    bool guardPort(const std::function<void()> &fn);
+    // Device cell (column 0) of the device list's selected row; empty without one.
+    QString selectedDeviceCell() const;
+    // " KV-37m, номер <serial>, подключен по <port>" for the open connection.
+    QString connectionLine() const;
+
     // ---- messages and stand-ins for tests ---------------------------------------------
     // The application's error handler: a message box, or the test's sink when set.
     void showError(const QString &text);
@@ -117,6 +133,8 @@ signals:
     void closing();
     // Opening a CSV file ends an open instrument connection; the device link listens.
     void instrumentReleaseRequested();
+    // A complete instrument reply was handled: '4' file list, '5' file content, '6' deletion.
+    void deviceReplyParsed(char kind);
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -95,8 +95,8 @@ int loadCsvBytes(const QByteArray &bytes, SampleTable &table)
     qsizetype lines = 0;
     for (const char *q = p; q < end; ++q)
         lines += (*q == '\n' || *q == '\r');
-    table.setRowCount(2);
-    table.reserve(int(lines + 3));
+    // Size the table once; setting rows inside it then never grows the store row by row.
+    table.setRowCount(int(lines + 3));
     table.setCell(0, 0, sampleHeader(0));
     table.setCell(1, 0, sampleHeader(1));
     table.setCell(0, 1, QString());

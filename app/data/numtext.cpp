@@ -15,6 +15,40 @@ std::optional<double> parseCommaNumber(QStringView text)
         --n;
     if (i == n)
         return std::nullopt;
+    {
+        // Fast path for plain "[-]digits[,digits]": an integer mantissa below 2^53 divided by an exact
+        // power of ten is the correctly rounded value, the same as strtod gives.
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        qsizetype k = i;
+        const bool neg = text[k] == u'-';
+        if (text[k] == u'-' || text[k] == u'+')
+            ++k;
+        long long mant = 0;
+        int digits = 0, frac = 0;
+        bool comma = false, plain = true;
+        for (; k < n; ++k) {
+            const char16_t c = text[k].unicode();
+            if (c >= u'0' && c <= u'9') {
+                if (++digits > 15) {
+                    plain = false;
+                    break;
+                }
+                mant = mant * 10 + (c - u'0');
+                frac += comma;
+            } else if (c == u',' && !comma) {
+                comma = true;
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        if (plain) {
+            if (digits == 0)
+                return std::nullopt;
+            const double v = double(mant) / kPow10[frac];
+            return neg ? -v : v;
+        }
+    }
     char buf[64];
     qsizetype len = 0;
     auto put = [&](char c) {

@@ -54,15 +54,16 @@ const std::array<char16_t, 256> &cp1251Table()
     return table;
 }
 
-inline void widen(const char *src, qsizetype n, char16_t *dst)
+using Cp1251 = std::array<char16_t, 256>;
+
+inline void widen(const Cp1251 &t, const char *src, qsizetype n, char16_t *dst)
 {
-    const auto &t = cp1251Table();
     for (qsizetype i = 0; i < n; ++i)
         dst[i] = t[static_cast<unsigned char>(src[i])];
 }
 
 // One line of bytes into row `row` of the table, by the positional rules of parseCsvLine.
-void putLine(const char *p, qsizetype n, int row, SampleTable &table)
+void putLine(const Cp1251 &cp, const char *p, qsizetype n, int row, SampleTable &table)
 {
     if (n == 0 || (n == 14 && std::memcmp(p, kCsvSeparatorLine, 14) == 0)) {
         table.setSeparatorRow(row);
@@ -74,15 +75,13 @@ void putLine(const char *p, qsizetype n, int row, SampleTable &table)
     }
     char16_t time[8], value[5];
     const qsizetype tn = std::min<qsizetype>(8, n);
-    widen(p, tn, time);
+    widen(cp, p, tn, time);
     qsizetype vn = 0;
-    auto take = [&](qsizetype from, qsizetype len) {
-        for (qsizetype i = from; i < from + len && i < n; ++i)
-            widen(p + i, 1, value + vn++);
-    };
-    take(9, 2);
+    for (qsizetype i = 9; i < 11 && i < n; ++i)
+        value[vn++] = cp[static_cast<unsigned char>(p[i])];
     value[vn++] = u',';
-    take(12, 2);
+    for (qsizetype i = 12; i < 14 && i < n; ++i)
+        value[vn++] = cp[static_cast<unsigned char>(p[i])];
     table.setSampleRow(row, QStringView(time, tn), QStringView(value, vn));
 }
 
@@ -101,12 +100,13 @@ int loadCsvBytes(const QByteArray &bytes, SampleTable &table)
     table.setCell(1, 0, sampleHeader(1));
     table.setCell(0, 1, QString());
     table.setCell(1, 1, QString());
+    const Cp1251 &cp = cp1251Table();
     int row = 2;
     while (p < end) {
         const char *eol = p;
         while (eol < end && *eol != '\r' && *eol != '\n')
             ++eol;
-        putLine(p, eol - p, row++, table);
+        putLine(cp, p, eol - p, row++, table);
         if (eol < end && *eol == '\r' && eol + 1 < end && eol[1] == '\n')
             eol += 2;
         else if (eol < end)
@@ -163,26 +163,25 @@ QByteArray csvBytesForRows(const SampleTable &table, int first, int last)
         else
             out.append(QByteArray(enc(s)));
     };
-    auto appendAscii = [&](QStringView s) {
-        for (QChar c : s) {
-            if (c.unicode() >= 0x80)
-                return false;
-        }
-        const qsizetype at = out.size();
-        out.resize(at + s.size());
-        for (qsizetype i = 0; i < s.size(); ++i)
-            out[at + i] = char(s[i].unicode());
-        return true;
-    };
     for (int r = first; r <= last; ++r) {
         QStringView time, value;
         if (table.sampleParts(r, &time, &value) && time.size() == SampleTable::kTimeChars && !value.isEmpty()) {
-            const qsizetype mark = out.size();
-            if (appendAscii(time) && (out.append(';'), appendAscii(value))) {
-                out.append("\r\n", 2);
+            // The usual row: 8 + 1 + value + CR LF plain ASCII characters, written in place.
+            const qsizetype at = out.size();
+            const qsizetype len = time.size() + 1 + value.size() + 2;
+            out.resize(at + len);
+            char *d = out.data() + at;
+            char16_t any = 0;
+            for (QChar c : time)
+                any |= c.unicode(), *d++ = char(c.unicode());
+            *d++ = ';';
+            for (QChar c : value)
+                any |= c.unicode(), *d++ = char(c.unicode());
+            *d++ = '\r';
+            *d++ = '\n';
+            if (any < 0x80)
                 continue;
-            }
-            out.truncate(mark); // not plain ASCII: take the general path below
+            out.truncate(at); // not plain ASCII: take the general path below
         }
         if (table.isValueEmpty(r)) {
             out.append(kCsvSeparatorLine, 14);

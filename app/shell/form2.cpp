@@ -5,10 +5,22 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
+
+namespace {
+// Impact is narrow; where it is missing the fallback is wider, so shrink until the text fits its label.
+void fitToWidth(QLabel *label)
+{
+    QFont f = label->font();
+    while (f.pixelSize() > 8 && QFontMetrics(f).horizontalAdvance(label->text()) > label->width())
+        f.setPixelSize(f.pixelSize() - 1);
+    label->setFont(f);
+}
+} // namespace
 
 QString TForm2::makersMark()
 {
-    return QStringLiteral("Лаборатория магнитного контроля\n© 2026, версия 1.0");
+    return QStringLiteral("Магнитный контроль\nверсия 1.0, 2026");
 }
 
 TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -33,6 +45,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
     Label2->setPalette(p2);
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     Label2->setGeometry(152, 32, 193, 63);
+    fitToWidth(Label2);
 
     Label3 = new QLabel(QStringLiteral("СВЯЗЬ"), this);
     QFont impact3 = impact;
@@ -42,6 +55,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
     p3.setColor(QPalette::WindowText, QColor(34, 153, 0));
     Label3->setPalette(p3);
     Label3->setGeometry(246, 76, 101, 41);
+    fitToWidth(Label3);
 
     Label1 = new QLabel(makersMark(), this);
     QFont arial(QStringLiteral("Arial"));
@@ -49,6 +63,9 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
     Label1->setFont(arial);
     Label1->move(184, 128);
     Label1->adjustSize();
+
+    if (const QScreen *scr = screen())
+        move(scr->availableGeometry().center() - QPoint(175, 87));
 }
 
 void TForm2::applyAboutLayout()
@@ -61,10 +78,15 @@ void TForm2::applyAboutLayout()
     f2.setPointSize(36);
     Label2->setFont(f2);
     Label2->setGeometry(Label2->x(), 0, Label2->width(), 57);
+    f2.setPixelSize(QFontInfo(f2).pixelSize());
+    Label2->setFont(f2);
+    fitToWidth(Label2);
     QFont f3 = Label3->font();
     f3.setPointSize(20);
+    f3.setPixelSize(QFontInfo(f3).pixelSize());
     Label3->setFont(f3);
     Label3->move(Label3->x(), 40);
+    fitToWidth(Label3);
     Label1->setText(QStringLiteral("ПО для НК напряженного\nсостояния металла стальных\nизделий и конструкций") + QStringLiteral("\n\n")
                     + makersMark());
     Label1->move(174, 78);

@@ -5,6 +5,7 @@
 #include "data/csvsave.h"
 #include "data/widgets/samplegrid.h"
 #include "shell/form1.h"
+#include "shell/form2.h"
 
 #include <QAction>
 #include <QFile>
@@ -180,4 +181,18 @@ TEST_F(MainWindow, SaveAllAndSaveWhatTheChartShows)
     ui->files = {dir.filePath(QStringLiteral("all.csv"))};
     form.N131Click();
     EXPECT_EQ(read(dir.filePath(QStringLiteral("all.csv"))), samples(28));
+}
+
+TEST_F(MainWindow, AboutBoxHoldsTheMainWindowUntilClosed)
+{
+    TForm2 about;
+    about.applyAboutLayout();
+    form.aboutBox = &about;
+    form.N44Click();
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_FALSE(form.isEnabled());
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
+    EXPECT_TRUE(about.Label1->text().startsWith(QStringLiteral("ПО для НК напряженного\nсостояния металла стальных\nизделий и конструкций\n\n")));
+    about.close();
+    EXPECT_TRUE(form.isEnabled());
 }

@@ -1,6 +1,7 @@
 // CSV load (with the refresh that follows it) and save of 1,000,000 samples in records of 1,000.
 #include "benchutil.h"
 #include "data/csvsave.h"
+#include "data/widgets/samplegrid.h"
 #include "shell/form1.h"
 
 #include <QApplication>
@@ -54,6 +55,16 @@ int main(int argc, char **argv)
         app.processEvents();
     });
     bench::figure("csv_load_1m", load, "s");
+    // The grid view over a million rows: jump to the end, select everything, draw.
+    const double grid = bench::seconds([&] {
+        form.StringGrid1->scrollToBottom();
+        form.StringGrid1->selectRows(2, form.StringGrid1->RowCount() - 1);
+        form.StringGrid1->repaint();
+        form.StringGrid1->scrollToTop();
+        form.StringGrid1->repaint();
+        app.processEvents();
+    });
+    bench::figure("grid_scroll_select_1m", grid * 1000, "ms");
     const double save = bench::seconds([&] { form.N131Click(); });
     bench::figure("csv_save_1m", save, "s");
     bench::figure("csv_peak_rss", bench::peakRssMb(), "MB");

@@ -39,6 +39,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildPanels();
     buildMenus();
     buildPopupMenus();
+    buildChartOverlays();
+    connectChartMenus();
     writeFileListHeaders();
 
     // The client area (everything below the menu) is 863 x 353 and the border is fixed.

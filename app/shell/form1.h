@@ -10,6 +10,9 @@
 #include <optional>
 
 class QAction;
+class QColor;
+class QFrame;
+class QScrollBar;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -23,6 +26,7 @@ class MapChart;
 class TForm2;
 class TForm3;
 namespace kv {
+class ChartAxis;
 class ComPort;
 class CsvSaveUi;
 class SampleGridModel;
@@ -98,6 +102,52 @@ public:
     void FillGridMaps();
     void undoChartZooms();
 
+    // ---- line chart, polar diagram, record navigation, line and polar views -----------
+    // (form1_linechart.cpp, form1_polar.cpp, form1_records.cpp, form1_views.cpp)
+    QFrame *Panel2 = nullptr;  // radius zoom strip: colour panels, polar export buttons, radius zoom
+    QFrame *Panel8 = nullptr;  // graph colour
+    QFrame *Panel9 = nullptr;  // mean colour
+    QPushButton *Button5 = nullptr, *Button6 = nullptr, *Button7 = nullptr;
+    QLabel *Panel24 = nullptr; // picture strip below the radius zoom strip
+    QLabel *Panel21 = nullptr; // record panel; its text is the panel's own caption
+    QScrollBar *ScrollBar7 = nullptr;
+    QLabel *Panel22 = nullptr; // record number over the middle of ScrollBar7
+    QLabel *Panel23 = nullptr; // the record's row range
+    int polarRowCount = 0;
+    // The colour dialog; returns an invalid colour when cancelled. Tests replace it.
+    std::function<QColor(const QColor &)> chooseColor;
+
+    void N31Click();
+    void N32Click();
+    void N35Click();
+    void Chart1Zoom();
+    void Chart1UndoZoom();
+    void Panel8Click();
+    void Panel9Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void applyGraphColor(const QColor &c);
+    void applyMeanColor(const QColor &c);
+    void ScrollBar7Change();
+    // Record scroll bar after a fill: enabled, caption with the record count, maximum, position 1.
+    void resetRecordScrollBar();
+    // Empties the line and polar charts and puts the record panel back to its reset captions
+    // (part of ResetDisplay).
+    void resetLineAndPolar();
+    // Sets ScrollBar7 from the program: only Panel22 follows, the record display does not run.
+    void setScrollBar7(int maximum, int position);
+    static void setAxisRange(kv::ChartAxis *axis, double min, double max);
+
+    // The View menu's radio group. Returns true when `entry` was not the view shown (it is
+    // now); re-choosing the shown view keeps it ticked and returns false: do nothing then.
+    bool chooseView(QAction *entry);
+    void N21Click();
+    void N22Click();
+    void ShowLineView();
+    void ShowPolarView();
+    void PlaceChartOverlays();
+
     // ---- help and about (form1_help.cpp) ----------------------------------------------
     void N41Click();
     void N42Click();
@@ -144,4 +194,9 @@ private:
     void buildPopupMenus();
     void buildPanels();
     void markPending(QAction *a);
+    // Line/polar module: overlays on Chart1, menu wiring, the view shown.
+    void buildChartOverlays();
+    void connectChartMenus();
+    QAction *shownView_ = nullptr;
+    bool settingScrollBar7_ = false;
 };

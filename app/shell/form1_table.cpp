@@ -52,12 +52,16 @@ bool TForm1::RefreshAfterFill(FillSource source, const QString &statusPrefix)
         setStatusText(statusPrefix + QStringLiteral(" _____  Количество записей: ") + QString::number(state.recordCount));
     else
         setStatusText(statusPrefix + QStringLiteral("    Количество записей: ") + QString::number(state.recordCount));
-    // Record navigation resets here (record panel, ScrollBar7) once its module is in.
+    resetRecordScrollBar();
     N13->setEnabled(true);
     state.tableMode = true;
     if (source == FillSource::Csv) {
         StringGrid1->setReturnRowHidden(true);
         StringGrid1->setPopupMenu(PopupMenu1);
+    }
+    if (N35->isChecked()) {
+        setScrollBar7(state.recordCount, 1);
+        ScrollBar7Change();
     }
     return true;
 }

@@ -1,21 +1,161 @@
 #include "charts/widgets/polarchart.h"
 
-#include <QPolarChart>
-#include <QValueAxis>
+#include "charts/decimate.h"
+#include "charts/widgets/chartpaint.h"
 
-PolarChart::PolarChart(QWidget *parent) : QChartView(parent)
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QToolTip>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr double kDeg = std::numbers::pi / 180.0;
+} // namespace
+
+PolarChart::PolarChart(QWidget *parent) : QWidget(parent)
 {
-    auto *c = new QPolarChart;
-    c->legend()->hide();
-    auto *angle = new QValueAxis;
-    angle->setRange(0, 360);
-    angle->setTickCount(37);
-    angle->setLabelFormat(QStringLiteral("%d"));
-    auto *radius = radius_ = new QValueAxis;
-    radius->setRange(0, 20);
-    radius->setTickCount(11);
-    radius->setLabelFormat(QStringLiteral("%d"));
-    c->addAxis(angle, QPolarChart::PolarOrientationAngular);
-    c->addAxis(radius, QPolarChart::PolarOrientationRadial);
-    setChart(c);
+    setMouseTracking(true);
+    data.PolarSeries2().active = false;
+    tipTimer_ = new QTimer(this);
+    tipTimer_->setSingleShot(true);
+    tipTimer_->setInterval(250);
+    connect(tipTimer_, &QTimer::timeout, this, &PolarChart::showTip);
+}
+
+QPointF PolarChart::centre() const
+{
+    const QRect area = rect().adjusted(marginLeft, marginTop, -marginRight, -marginBottom);
+    return QPointF(area.left() + area.width() / 2.0, area.top() + area.height() / 2.0);
+}
+
+double PolarChart::radiusPixels() const
+{
+    const QRect area = rect().adjusted(marginLeft, marginTop, -marginRight, -marginBottom);
+    const int labelRoom = fontMetrics().height() + fontMetrics().horizontalAdvance(QStringLiteral("000")) / 2 + 6;
+    return std::max(10.0, std::min(area.width(), area.height()) / 2.0 - labelRoom);
+}
+
+QPointF PolarChart::pointAt(double angleDeg, double value) const
+{
+    const QPointF c = centre();
+    const double span = radius_.max() - radius_.min();
+    const double r = span > 0 ? (value - radius_.min()) / span * radiusPixels() : 0;
+    return QPointF(c.x() + r * std::cos(angleDeg * kDeg), c.y() - r * std::sin(angleDeg * kDeg));
+}
+
+void PolarChart::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    chartpaint::paintPanel(p, rect());
+    const QRect area = rect().adjusted(marginLeft, marginTop, -marginRight, -marginBottom);
+    p.fillRect(area, Qt::white); // back wall
+    p.setPen(Qt::black);
+    p.drawRect(area.adjusted(0, 0, -1, -1));
+
+    const QPointF c = centre();
+    const double R = radiusPixels();
+    const QFontMetrics fm(font());
+
+    // Radius grid: dotted circles at the label steps, the outer circle solid.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const chartpaint::Ticks tr = chartpaint::ticksFor(radius_, R, fm.height() + 2);
+    p.setPen(QPen(chartpaint::kGridSilver, 1, Qt::DotLine));
+    for (int i = 0; i < tr.count; ++i) {
+        const double rr = (tr.at(i) - radius_.min()) / std::max(1e-12, radius_.max() - radius_.min()) * R;
+        if (rr > 0.5 && rr < R - 0.5)
+            p.drawEllipse(c, rr, rr);
+    }
+    // Angle grid every 10 degrees, labels rotated along the circle.
+    for (double a = 0; a < 360 - 1e-9; a += angleIncrement) {
+        p.setPen(QPen(chartpaint::kGridSilver, 1, Qt::DotLine));
+        p.drawLine(c, QPointF(c.x() + R * std::cos(a * kDeg), c.y() - R * std::sin(a * kDeg)));
+        p.save();
+        p.translate(c);
+        p.rotate(90 - a);
+        p.setPen(Qt::black);
+        const QString t = QString::number(int(a));
+        p.drawText(QPointF(-fm.horizontalAdvance(t) / 2.0, -R - 4), t);
+        p.restore();
+    }
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(c, R, R);
+    // Radius labels up the vertical line from the centre.
+    for (int i = 0; i < tr.count; ++i) {
+        const double rr = (tr.at(i) - radius_.min()) / std::max(1e-12, radius_.max() - radius_.min()) * R;
+        const QString t = chartpaint::axisLabel(tr.at(i));
+        p.drawText(QPointF(c.x() - fm.horizontalAdvance(t) - 3, c.y() - rr + fm.ascent() / 2.0 - 1), t);
+        p.drawLine(QPointF(c.x() - 2, c.y() - rr), QPointF(c.x(), c.y() - rr));
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    // Series: consecutive points at the same angle step are reduced to first, min, max, last.
+    const double perDegree = std::max(1.0, R * kDeg);
+    auto key = [&](const kv::SeriesPoint &pt) { return (long long)std::floor(pt.x * perDegree); };
+    kv::Decimated dec;
+    std::vector<QPointF> poly;
+    auto drawCircled = [&](const kv::ChartSeries &s, const QPen &pen) {
+        kv::decimate(s.points(), 0, s.count(), key, dec);
+        poly.clear();
+        for (int i : dec.index)
+            poly.push_back(pointAt(s[i].x, s[i].y));
+        if (poly.size() > 2)
+            poly.push_back(poly.front()); // the line closes the circle
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        if (poly.size() > 1)
+            p.drawPolyline(poly.data(), int(poly.size()));
+        return dec.index;
+    };
+    if (data.PolarSeries2().active)
+        drawCircled(data.PolarSeries2(), QPen(meanColor, 1, Qt::DotLine));
+    if (data.PolarSeries1().active) {
+        const std::vector<int> kept = drawCircled(data.PolarSeries1(), QPen(sampleLine, 1));
+        if (markersVisible) {
+            p.setPen(QPen(sampleOutline, 1));
+            p.setBrush(sampleFill);
+            for (int i : kept)
+                chartpaint::drawDiamond(p, pointAt(data.PolarSeries1()[i].x, data.PolarSeries1()[i].y), 2);
+        }
+    }
+}
+
+void PolarChart::mouseMoveEvent(QMouseEvent *e)
+{
+    tipPos_ = e->position().toPoint();
+    tipTimer_->start();
+}
+
+void PolarChart::leaveEvent(QEvent *)
+{
+    tipTimer_->stop();
+}
+
+QString PolarChart::tipAt(const QPoint &pos) const
+{
+    const kv::ChartSeries &s = data.PolarSeries1();
+    if (!s.active)
+        return QString();
+    int best = -1;
+    double bestD = 4.5 * 4.5;
+    for (int i = 0; i < s.count(); ++i) {
+        const QPointF q = pointAt(s[i].x, s[i].y);
+        const double dx = q.x() - pos.x(), dy = q.y() - pos.y();
+        if (dx * dx + dy * dy < bestD) {
+            bestD = dx * dx + dy * dy;
+            best = i;
+        }
+    }
+    return best < 0 ? QString() : s.label(best);
+}
+
+void PolarChart::showTip()
+{
+    lastTip_ = tipAt(tipPos_);
+    if (lastTip_.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(mapToGlobal(tipPos_), lastTip_, this);
 }

@@ -1,0 +1,86 @@
+#include "charts/polarfill.h"
+
+#include "data/numtext.h"
+
+namespace kv {
+namespace {
+
+// The value cell's text without building a QString for sample rows.
+QString labelOf(const SampleTable &table, int row, QStringView *view)
+{
+    QStringView time;
+    if (table.sampleParts(row, &time, view))
+        return QString();
+    QString text = table.cell(1, row);
+    *view = text;
+    return text;
+}
+
+// Slots first..last with radius taken from series1 (point index row - 1); a row is a sample
+// exactly when its Series1 point is not null, which is when its value cell converts.
+void fillSlots(const SampleTable &table, int first, int last, long long slotCount, const ChartSeries &series1,
+               double meanBr, PolarChartData &out)
+{
+    ChartSeries &p1 = out.PolarSeries1(), &p2 = out.PolarSeries2();
+    p1.clear();
+    p2.clear();
+    if (last < first || slotCount <= 0)
+        return;
+    p1.reserve(last - first + 1);
+    p2.reserve(last - first + 1);
+    for (int r = first; r <= last; ++r) {
+        const int idx = r - 1;
+        if (idx < 0 || idx >= series1.count() || series1[idx].isNull)
+            continue; // a separator (or a row the line chart has not drawn) keeps its angle empty
+        const double angle = polarAngle(r - first, slotCount);
+        QStringView view;
+        const QString keep = labelOf(table, r, &view);
+        p2.add(angle, meanBr);
+        p1.addLabelled(angle, series1[idx].y, view);
+    }
+}
+
+} // namespace
+
+int polarAngle(long long i, long long slotCount)
+{
+    return int(roundHalfEven(double(i) * 360.0 / double(slotCount)));
+}
+
+int fillPolarDiagram(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out)
+{
+    const int n = table.rowCount() - 2;
+    if (n <= 0) {
+        out.PolarSeries1().clear();
+        out.PolarSeries2().clear();
+        return n < 0 ? 0 : n;
+    }
+    fillSlots(table, 2, table.rowCount() - 1, n, series1, meanBr, out);
+    return n;
+}
+
+void fillPolarRecord(const SampleTable &table, int first, int last, const ChartSeries &series1, double meanBr,
+                     PolarChartData &out)
+{
+    fillSlots(table, first, last, (long long)last - first + 1, series1, meanBr, out);
+}
+
+void fillPolarCells(const SampleTable &table, int first, int last, double meanBr, PolarChartData &out)
+{
+    ChartSeries &p1 = out.PolarSeries1(), &p2 = out.PolarSeries2();
+    p1.clear();
+    p2.clear();
+    const long long slotCount = (long long)last - first + 1;
+    for (int r = first; r <= last; ++r) {
+        const auto y = table.valueNumber(r);
+        if (!y)
+            continue;
+        const double angle = polarAngle(r - first, slotCount);
+        QStringView view;
+        const QString keep = labelOf(table, r, &view);
+        p2.add(angle, meanBr);
+        p1.addLabelled(angle, *y, view);
+    }
+}
+
+} // namespace kv

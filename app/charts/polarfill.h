@@ -1,0 +1,32 @@
+#pragma once
+// The polar diagram's two series: the samples around the circle and the mean circle.
+#include "charts/series.h"
+#include "data/sampletable.h"
+
+namespace kv {
+
+struct PolarChartData {
+    ChartSeries series[2] = {ChartSeries(true), ChartSeries()};
+    ChartSeries &PolarSeries1() { return series[0]; } // samples, labelled with the value text
+    ChartSeries &PolarSeries2() { return series[1]; } // the mean, one point per sample
+    const ChartSeries &PolarSeries1() const { return series[0]; }
+    const ChartSeries &PolarSeries2() const { return series[1]; }
+};
+
+// R(i * 360 / slotCount) for slot i of `slotCount`: nearest integer degree, halves to even.
+int polarAngle(long long i, long long slotCount);
+
+// Rows 2.. of the table, N = rowCount - 2 slotCount: every row whose value converts gets a point
+// at its slot's angle, radius = Y of series1's point for that row (point index row - 1),
+// and a mean point at meanBr. Returns N, the polar row count.
+int fillPolarDiagram(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out);
+
+// Rows first..last only (one record of record navigation), L = last - first + 1 slotCount;
+// radius from series1 as above.
+void fillPolarRecord(const SampleTable &table, int first, int last, const ChartSeries &series1, double meanBr,
+                     PolarChartData &out);
+
+// Rows first..last with the cell values themselves as radius (the stretched selection).
+void fillPolarCells(const SampleTable &table, int first, int last, double meanBr, PolarChartData &out);
+
+} // namespace kv

@@ -1,0 +1,99 @@
+#include "charts/series.h"
+
+#include <algorithm>
+
+namespace kv {
+
+void ChartSeries::clear()
+{
+    points_.clear();
+    labelText_.clear();
+    ends_.clear();
+}
+
+void ChartSeries::reserve(int n)
+{
+    points_.reserve(size_t(n));
+    if (keepsLabels_) {
+        ends_.reserve(size_t(n));
+        labelText_.reserve(qsizetype(n) * 5);
+    }
+}
+
+void ChartSeries::add(double x, double y)
+{
+    points_.push_back({x, y, false});
+    if (keepsLabels_)
+        ends_.push_back(std::uint32_t(labelText_.size()));
+}
+
+void ChartSeries::addNull(double x, double y)
+{
+    points_.push_back({x, y, true});
+    if (keepsLabels_)
+        ends_.push_back(std::uint32_t(labelText_.size()));
+}
+
+void ChartSeries::addLabelled(double x, double y, QStringView label)
+{
+    points_.push_back({x, y, false});
+    if (keepsLabels_) {
+        labelText_.append(label);
+        ends_.push_back(std::uint32_t(labelText_.size()));
+    }
+}
+
+QString ChartSeries::label(int i) const
+{
+    if (!keepsLabels_ || i < 0 || i >= int(ends_.size()))
+        return QString();
+    const std::uint32_t begin = i == 0 ? 0 : ends_[size_t(i) - 1];
+    return labelText_.mid(begin, ends_[size_t(i)] - begin);
+}
+
+int ChartSeries::lowerBound(double x) const
+{
+    return int(std::lower_bound(points_.begin(), points_.end(), x,
+                                [](const SeriesPoint &p, double v) { return p.x < v; })
+               - points_.begin());
+}
+
+std::optional<int> ChartSeries::indexOfX(double x) const
+{
+    const int i = lowerBound(x);
+    if (i < count() && points_[size_t(i)].x == x)
+        return i;
+    return std::nullopt;
+}
+
+bool ChartSeries::insertSorted(double x, double y)
+{
+    const int i = lowerBound(x);
+    if (i < count() && points_[size_t(i)].x == x)
+        return false;
+    points_.insert(points_.begin() + i, SeriesPoint{x, y, false});
+    if (keepsLabels_) {
+        const std::uint32_t at = i == 0 ? 0 : ends_[size_t(i) - 1];
+        ends_.insert(ends_.begin() + i, at);
+    }
+    return true;
+}
+
+bool ChartSeries::removeX(double x)
+{
+    const auto i = indexOfX(x);
+    if (!i)
+        return false;
+    if (keepsLabels_) {
+        const std::uint32_t begin = *i == 0 ? 0 : ends_[size_t(*i) - 1];
+        const std::uint32_t len = ends_[size_t(*i)] - begin;
+        labelText_.remove(begin, len);
+        ends_.erase(ends_.begin() + *i);
+        for (size_t k = size_t(*i); k < ends_.size(); ++k)
+            ends_[k] -= len;
+    }
+    points_.erase(points_.begin() + *i);
+    return true;
+}
+
+} // namespace kv

@@ -1,0 +1,53 @@
+#pragma once
+// A chart series as plain data: points (x, y, null flag) and, where the series keeps
+// them, one label per point. The widgets only draw this; tests read it directly.
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kv {
+
+struct SeriesPoint {
+    double x = 0;
+    double y = 0;
+    bool isNull = false; // a gap: lines break here and no marker is drawn
+};
+
+class ChartSeries {
+public:
+    explicit ChartSeries(bool keepsLabels = false) : keepsLabels_(keepsLabels) {}
+
+    bool active = true;
+
+    const std::vector<SeriesPoint> &points() const { return points_; }
+    int count() const { return int(points_.size()); }
+    const SeriesPoint &operator[](int i) const { return points_[size_t(i)]; }
+    bool empty() const { return points_.empty(); }
+
+    void clear();
+    void reserve(int n);
+    void add(double x, double y);
+    void addNull(double x, double y = 0);
+    void addLabelled(double x, double y, QStringView label);
+    // Label of point i; empty for series without labels.
+    QString label(int i) const;
+    bool keepsLabels() const { return keepsLabels_; }
+
+    // For series whose x values ascend: index of the point with this x, if any.
+    std::optional<int> indexOfX(double x) const;
+    // Inserts keeping x ascending; false (nothing added) when a point with this x exists.
+    bool insertSorted(double x, double y);
+    bool removeX(double x);
+    // Index of the first point with x >= value (points ascending in x).
+    int lowerBound(double x) const;
+
+private:
+    std::vector<SeriesPoint> points_;
+    bool keepsLabels_;
+    QString labelText_;              // all labels, back to back
+    std::vector<std::uint32_t> ends_; // end of label i in labelText_
+};
+
+} // namespace kv

@@ -1,0 +1,63 @@
+// The axis ordering rule and the reduction of series for drawing.
+#include "charts/chartaxis.h"
+#include "charts/decimate.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ChartAxis, RangeChangesNeverCross)
+{
+    struct Case {
+        double from0, from1, to0, to1;
+    } cases[] = {{0, 20, 25, 30}, {25, 30, 0, 5}, {0, 100, 9, 19}, {5, 5, 5, 5}, {0, 20, 20, 40}};
+    for (const Case &c : cases) {
+        kv::ChartAxis a(c.from0, c.from1);
+        kv::setAxisRange(a, c.to0, c.to1);
+        EXPECT_EQ(a.min(), c.to0);
+        EXPECT_EQ(a.max(), c.to1);
+        EXPECT_EQ(a.refusedSets(), 0);
+    }
+    // A single end that would cross is refused, as the chart platform refuses it.
+    kv::ChartAxis a(0, 20);
+    EXPECT_FALSE(a.setMin(25));
+    EXPECT_EQ(a.min(), 0);
+    EXPECT_EQ(a.refusedSets(), 1);
+}
+
+TEST(ChartAxis, LabelStepWidensUntilLabelsFit)
+{
+    // 0,02 over 0..20 on 300 pixels with 15-pixel labels: 1 is the finest step that fits.
+    EXPECT_DOUBLE_EQ(kv::effectiveIncrement(0.02, 20, 300, 15), 1.0);
+    EXPECT_DOUBLE_EQ(kv::effectiveIncrement(0.02, 0.5, 300, 15), 0.04);
+    EXPECT_DOUBLE_EQ(kv::effectiveIncrement(5, 100, 600, 30), 5);
+    EXPECT_DOUBLE_EQ(kv::effectiveIncrement(5, 1000000, 600, 30), 50000);
+}
+
+TEST(Decimate, KeepsFirstMinMaxLastPerBucketAndBreaksAtNulls)
+{
+    std::vector<kv::SeriesPoint> pts;
+    // Bucket 0: y 5, 9, 1, 4; bucket 1: 3; null; bucket 2: 7, 7.
+    for (double y : {5.0, 9.0, 1.0, 4.0})
+        pts.push_back({0.1, y, false});
+    pts.push_back({1.2, 3, false});
+    pts.push_back({1.5, 0, true});
+    pts.push_back({2.1, 7, false});
+    pts.push_back({2.6, 7, false});
+    kv::Decimated d;
+    kv::decimate(pts, 0, int(pts.size()), [](const kv::SeriesPoint &p) { return (long long)std::floor(p.x); }, d);
+    EXPECT_EQ(d.index, (std::vector<int>{0, 1, 2, 3, 4, 6, 7}));
+    EXPECT_EQ(d.breaks, (std::vector<int>{0, 5}));
+
+    // A million points in 100 buckets come down to at most four each.
+    std::vector<kv::SeriesPoint> many(1000000);
+    for (int i = 0; i < 1000000; ++i)
+        many[size_t(i)] = {double(i), std::sin(i * 0.37) * 10, false};
+    kv::decimate(many, 0, 1000000, [](const kv::SeriesPoint &p) { return (long long)(p.x / 10000); }, d);
+    EXPECT_LE(d.index.size(), 400u);
+    EXPECT_EQ(d.index.front(), 0);
+    EXPECT_EQ(d.index.back(), 999999);
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// FillLineChart's series: null points at the return row and separators, the mean line per
+// record, and the trend correction.
+#include "charts/linefill.h"
+#include "tablemaker.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// "x:y" per point, "x:-" for a null point.
+std::string pts(const kv::ChartSeries &s)
+{
+    std::string out;
+    for (const kv::SeriesPoint &p : s.points()) {
+        if (!out.empty())
+            out += ' ';
+        out += QString::number(p.x).toStdString() + ':' + (p.isNull ? std::string("-") : QString::number(p.y).toStdString());
+    }
+    return out;
+}
+
+TEST(LineFill, OneRecordOfThreeSamples)
+{
+    const kv::SampleTable t = makeTable({1, 2, 3});
+    kv::LineChartData d;
+    double mean = 0;
+    kv::fillLineChart(t, false, mean, d);
+    EXPECT_EQ(pts(d.Series1()), "0:- 1:1 2:2 3:3");
+    EXPECT_EQ(pts(d.Series2()), "1:1 2:2 3:3");
+    EXPECT_EQ(pts(d.Series4()), "0:- 1:2 2:2 3:2");
+    EXPECT_TRUE(d.Series3().empty());
+    EXPECT_DOUBLE_EQ(mean, 2);
+}
+
+TEST(LineFill, SeparatorBreaksLinesAndStepsTheMean)
+{
+    // Rows 2..4 = 1, 2, 3; row 5 separator; rows 6..7 = 5, 7.
+    const kv::SampleTable t = makeTable({1, 2, 3, SEP, 5, 7});
+    kv::LineChartData d;
+    d.Series3().insertSorted(2, 2); // highlights are dropped by every rebuild
+    double mean = 0;
+    kv::fillLineChart(t, false, mean, d);
+    EXPECT_EQ(pts(d.Series1()), "0:- 1:1 2:2 3:3 4:- 5:5 6:7");
+    EXPECT_FALSE(d.Series2().indexOfX(4));
+    EXPECT_EQ(d.Series2().count(), 5);
+    EXPECT_EQ(pts(d.Series4()), "0:- 1:2 2:2 3:2 4:- 5:6 6:6");
+    EXPECT_TRUE(d.Series3().empty());
+    EXPECT_DOUBLE_EQ(mean, 6); // the last record's mean, not the table's average
+}
+
+TEST(LineFill, TrendRemoval)
+{
+    struct Case {
+        const char *what;
+        Rows rows;
+        bool flat; // every corrected value equals the record mean
+    } cases[] = {
+        {"cubic in position", {6, 6, 6, 12, 30}, true},
+        {"linear rise by 0,1", {5.0, 5.1, 5.2, 5.3, 5.4, 5.5, 5.6, 5.7}, true},
+        {"fewer than four samples", {3, 9, 4}, false},
+    };
+    for (const Case &c : cases) {
+        const kv::SampleTable t = makeTable(c.rows);
+        kv::LineChartData d;
+        double mean = 0;
+        kv::fillLineChart(t, true, mean, d);
+        double sum = 0;
+        for (const auto &v : c.rows)
+            sum += *v;
+        const double m = sum / double(c.rows.size());
+        EXPECT_NEAR(mean, m, 1e-12) << c.what;
+        ASSERT_EQ(d.Series2().count(), int(c.rows.size())) << c.what;
+        for (int i = 0; i < d.Series2().count(); ++i) {
+            const double expected = c.flat ? m : *c.rows[size_t(i)];
+            EXPECT_NEAR(d.Series1()[i + 1].y, expected, 1e-9) << c.what << " point " << i;
+            EXPECT_NEAR(d.Series2()[i].y, expected, 1e-9) << c.what << " point " << i;
+        }
+    }
+}
+
+TEST(LineFill, TrendIsFittedPerRecord)
+{
+    // Two linear records with different slopes: each is flattened to its own mean.
+    const kv::SampleTable t = makeTable({1, 2, 3, 4, 5, SEP, 10, 8, 6, 4});
+    kv::LineChartData d;
+    double mean = 0;
+    kv::fillLineChart(t, true, mean, d);
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_NEAR(d.Series1()[i].y, 3, 1e-9);
+    for (int i = 7; i <= 10; ++i)
+        EXPECT_NEAR(d.Series1()[i].y, 7, 1e-9);
+    EXPECT_NEAR(mean, 7, 1e-12);
+}
+
+TEST(LineFill, EmptyTableGivesOnlyTheReturnRowGap)
+{
+    const kv::SampleTable t = makeTable({});
+    kv::LineChartData d;
+    double mean = 3;
+    kv::fillLineChart(t, false, mean, d);
+    EXPECT_EQ(pts(d.Series1()), "0:-");
+    EXPECT_TRUE(d.Series2().empty());
+    EXPECT_DOUBLE_EQ(mean, 0); // the run after the return row lies past the end and reads as 0
+}
+
+} // namespace

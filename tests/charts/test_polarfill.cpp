@@ -1,0 +1,108 @@
+// FillPolarDiagram: angles by row position, gaps at separators, the mean circle, labels.
+#include "charts/linefill.h"
+#include "charts/polarfill.h"
+#include "tablemaker.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<double> angles(const kv::ChartSeries &s)
+{
+    std::vector<double> out;
+    for (const kv::SeriesPoint &p : s.points())
+        out.push_back(p.x);
+    return out;
+}
+
+struct Filled {
+    kv::LineChartData line;
+    kv::PolarChartData polar;
+    double mean = 0;
+    int n = 0;
+};
+Filled fill(const Rows &rows, bool trend = false)
+{
+    Filled f;
+    const kv::SampleTable t = makeTable(rows);
+    kv::fillLineChart(t, trend, f.mean, f.line);
+    f.n = kv::fillPolarDiagram(t, f.line.Series1(), f.mean, f.polar);
+    return f;
+}
+
+TEST(PolarFill, AnglesByRowPosition)
+{
+    struct Case {
+        Rows rows;
+        std::vector<double> angles;
+    };
+    std::vector<Case> cases = {
+        {Rows(5, 1.0), {0, 72, 144, 216, 288}},
+        {Rows(7, 1.0), {0, 51, 103, 154, 206, 257, 309}},
+        {{1, 2, 3, SEP, 4, 5, 6}, {0, 51, 103, 206, 257, 309}},
+    };
+    std::vector<double> tens;
+    for (int a = 0; a < 360; a += 10)
+        tens.push_back(a);
+    cases.push_back({Rows(36, 1.0), tens});
+    for (const Case &c : cases) {
+        const Filled f = fill(c.rows);
+        EXPECT_EQ(f.n, int(c.rows.size()));
+        EXPECT_EQ(angles(f.polar.PolarSeries1()), c.angles);
+        EXPECT_EQ(angles(f.polar.PolarSeries2()), c.angles);
+    }
+}
+
+TEST(PolarFill, HalvesRoundToEven)
+{
+    // 8 slots: 45 * i exact; 16 slots: 22.5 -> 22, 67.5 -> 68, 112.5 -> 112.
+    EXPECT_EQ(kv::polarAngle(1, 16), 22);
+    EXPECT_EQ(kv::polarAngle(3, 16), 68);
+    EXPECT_EQ(kv::polarAngle(5, 16), 112);
+    EXPECT_EQ(kv::polarAngle(7, 16), 158);
+}
+
+TEST(PolarFill, RadiusLabelAndMeanCircle)
+{
+    // Records with means 5 and 8: the circle lies at 8 at every sample's angle.
+    const Filled f = fill({4, 6, SEP, 7, 9});
+    const kv::ChartSeries &p1 = f.polar.PolarSeries1(), &p2 = f.polar.PolarSeries2();
+    ASSERT_EQ(p1.count(), 4);
+    EXPECT_EQ(p1[0].y, 4);
+    EXPECT_EQ(p1[3].y, 9);
+    EXPECT_EQ(p1.label(0), QStringLiteral("04,00"));
+    EXPECT_EQ(p1.label(3), QStringLiteral("09,00"));
+    for (const kv::SeriesPoint &p : p2.points())
+        EXPECT_EQ(p.y, 8);
+}
+
+TEST(PolarFill, TakesTheTrendCorrectedValuesOfSeries1)
+{
+    const Filled f = fill({5.0, 5.1, 5.2, 5.3, 5.4}, true);
+    for (const kv::SeriesPoint &p : f.polar.PolarSeries1().points())
+        EXPECT_NEAR(p.y, 5.2, 1e-9);
+    EXPECT_EQ(f.polar.PolarSeries1().label(4), QStringLiteral("05,40"));
+}
+
+TEST(PolarFill, EmptyTableAndRecordAndSelection)
+{
+    const Filled empty = fill({});
+    EXPECT_EQ(empty.n, 0);
+    EXPECT_TRUE(empty.polar.PolarSeries1().empty());
+
+    // One record of a two-record table: its own slots, L = 3.
+    const kv::SampleTable t = makeTable({1, 2, SEP, 3, 4, 5});
+    kv::LineChartData line;
+    double mean = 0;
+    kv::fillLineChart(t, false, mean, line);
+    kv::PolarChartData polar;
+    kv::fillPolarRecord(t, 5, 7, line.Series1(), 4, polar);
+    EXPECT_EQ(angles(polar.PolarSeries1()), (std::vector<double>{0, 120, 240}));
+    EXPECT_EQ(polar.PolarSeries2()[0].y, 4);
+    // A selection over the separator: cell values, the separator's slot stays empty.
+    kv::fillPolarCells(t, 3, 5, 2.5, polar);
+    EXPECT_EQ(angles(polar.PolarSeries1()), (std::vector<double>{0, 240}));
+    EXPECT_EQ(polar.PolarSeries1()[1].y, 3);
+}
+
+} // namespace

@@ -41,6 +41,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildPopupMenus();
     buildChartOverlays();
     connectChartMenus();
+    buildChartOverlays();
+    connectChartMenus();
     writeFileListHeaders();
 
     // The client area (everything below the menu) is 863 x 353 and the border is fixed.
@@ -112,6 +114,7 @@ void TForm1::buildPanels()
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setFixedHeight(19); // leaves the chart area 646 x 334 at the form size
     auto *text = new QLabel(StatusBar1);
     text->setObjectName(QStringLiteral("statusText"));
     StatusBar1->addWidget(text, 1);

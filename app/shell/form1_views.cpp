@@ -188,6 +188,7 @@ void TForm1::ShowPolarView()
 
 void TForm1::PlaceChartOverlays()
 {
+    chartArea->layout()->activate(); // read Chart1's size as the layout leaves it
     const int w = Chart1->width(), h = Chart1->height();
     const int ml = Chart1->marginLeft, mr = Chart1->marginRight, mt = Chart1->marginTop, mb = Chart1->marginBottom;
     Chart1->Title->move(ml - 15, mt - 20);

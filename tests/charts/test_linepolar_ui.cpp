@@ -1,0 +1,220 @@
+// The line and polar charts in the main window: a CSV load, record navigation, the line
+// and polar views, the display switches, colours and zooms.
+#include "charts/widgets/linechart.h"
+#include "charts/widgets/polarchart.h"
+#include "data/widgets/samplegrid.h"
+#include "shell/form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LinePolar : public ::testing::Test {
+protected:
+    TForm1 form;
+    QStringList errors;
+    void SetUp() override
+    {
+        form.messageSink = [this](const QString &t) { errors << t; };
+        form.show();
+        QApplication::processEvents();
+    }
+    // The fixture: 60 samples, a separator at row 62, 48 samples (rows 63..110).
+    void loadTwoRecords()
+    {
+        form.LoadCsvFile(QStringLiteral(KV_FIXTURES "/two_records.csv"));
+        ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        ASSERT_EQ(form.StringGrid1->RowCount(), 111);
+    }
+    QString label2() const { return form.Chart1->Label2->text(); }
+};
+
+TEST_F(LinePolar, LoadFillsBothChartsAndResetsRecordNavigation)
+{
+    loadTwoRecords();
+    const kv::LineChartData &d = form.Chart1->data;
+    EXPECT_EQ(d.Series1().count(), 110); // rows 1..110
+    EXPECT_TRUE(d.Series1()[0].isNull);
+    EXPECT_TRUE(d.Series1()[61].isNull); // the separator at row 62
+    EXPECT_EQ(d.Series2().count(), 108);
+    EXPECT_EQ(form.polarRowCount, 109);
+    EXPECT_EQ(form.Chart2->data.PolarSeries1().count(), 108);
+    EXPECT_EQ(form.Chart2->data.PolarSeries1().label(0), QStringLiteral("07,36"));
+    EXPECT_TRUE(form.ScrollBar7->isEnabled());
+    EXPECT_EQ(form.ScrollBar7->maximum(), 2);
+    EXPECT_EQ(form.Panel21->text(), QStringLiteral(" Запись                   из 2"));
+    EXPECT_TRUE(label2().contains(QStringLiteral(" м\u0422л"))); // written by ComputeStatistics
+    EXPECT_FALSE(form.Panel21->isVisible());
+}
+
+TEST_F(LinePolar, SteppingThroughRecords)
+{
+    loadTwoRecords();
+    form.N35->trigger();
+    EXPECT_TRUE(form.N35->isChecked());
+    EXPECT_TRUE(form.Panel21->isVisible());
+    EXPECT_EQ(form.ScrollBar7->value(), 1);
+    EXPECT_EQ(form.Panel23->text(), QStringLiteral("Диапазон [1..60]  L=60"));
+    EXPECT_EQ(form.Chart1->bottomAxis()->min(), 1);
+    EXPECT_EQ(form.Chart1->bottomAxis()->max(), 60);
+    EXPECT_TRUE(label2().contains(QStringLiteral(" мTл"))); // the Latin T of the record display
+    EXPECT_FALSE(label2().contains(QStringLiteral(" м\u0422л")));
+    EXPECT_EQ(form.Chart2->data.PolarSeries1().count(), 60);
+
+    form.ScrollBar7->setValue(2); // as the user moves it
+    EXPECT_EQ(form.Panel22->text(), QStringLiteral("2"));
+    EXPECT_EQ(form.Panel23->text(), QStringLiteral("Диапазон [62..109]  L=48"));
+    EXPECT_EQ(form.Chart1->bottomAxis()->min(), 62);
+    EXPECT_EQ(form.Chart1->bottomAxis()->max(), 109);
+    const kv::ChartSeries &p1 = form.Chart2->data.PolarSeries1();
+    ASSERT_EQ(p1.count(), 48);
+    EXPECT_EQ(p1[1].x, 8); // R(360 / 48) = R(7,5) = 8
+    EXPECT_EQ(p1[3].x, 22); // R(22,5) = 22
+    // The left axis follows the record: R(max + 1) .. R(min - 1) within 0..20.
+    EXPECT_EQ(form.Chart1->leftAxis()->max(), std::min(20.0, double(std::nearbyint(form.state.br.maximum + 1))));
+    EXPECT_EQ(form.Chart1->leftAxis()->min(), std::max(0.0, double(std::nearbyint(form.state.br.minimum - 1))));
+    EXPECT_EQ(form.Chart2->data.PolarSeries2()[0].y, form.state.br.mean);
+
+    // Set from the program, the scroll bar only moves its caption.
+    form.setScrollBar7(2, 1);
+    EXPECT_EQ(form.Panel22->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.Panel23->text(), QStringLiteral("Диапазон [62..109]  L=48"));
+
+    // Switching off: whole table, statistics over all rows, charts rebuilt.
+    form.N35->trigger();
+    EXPECT_FALSE(form.Panel21->isVisible());
+    EXPECT_EQ(form.Chart1->bottomAxis()->min(), 0);
+    EXPECT_EQ(form.Chart1->bottomAxis()->max(), 110);
+    EXPECT_EQ(form.Chart1->leftAxis()->min(), 0);
+    EXPECT_EQ(form.Chart1->leftAxis()->max(), 20);
+    EXPECT_EQ(form.Chart2->data.PolarSeries1().count(), 108);
+    EXPECT_TRUE(label2().contains(QStringLiteral(" мTл")));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(LinePolar, RecordNavigationOnBeforeALoadShowsRecordOne)
+{
+    form.N35->trigger(); // a single record: only the panel shows
+    EXPECT_TRUE(form.Panel21->isVisible());
+    EXPECT_EQ(form.Panel23->text(), QStringLiteral("Диапазон [0000..0000]  L=0000"));
+    loadTwoRecords();
+    EXPECT_EQ(form.Panel23->text(), QStringLiteral("Диапазон [1..60]  L=60"));
+    form.resetLineAndPolar();
+    EXPECT_FALSE(form.ScrollBar7->isEnabled());
+    EXPECT_EQ(form.Panel21->text(), QStringLiteral(" Запись                   из 1"));
+    EXPECT_EQ(form.Panel23->text(), QStringLiteral("Диапазон [0000..0000]  L=0000"));
+    EXPECT_TRUE(form.Chart1->data.Series1().empty());
+    EXPECT_TRUE(form.Chart2->data.PolarSeries1().empty());
+}
+
+TEST_F(LinePolar, ViewsAreARadioGroupAndLayOutTheCharts)
+{
+    ASSERT_EQ(form.chartArea->size(), QSize(646, 334));
+    form.N22->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.N22->isChecked());
+    EXPECT_FALSE(form.N21->isChecked());
+    EXPECT_TRUE(form.Chart2->isVisible());
+    EXPECT_EQ(form.Chart2->width(), 323);
+    EXPECT_EQ(form.Chart1->marginTop, 83);
+    EXPECT_EQ(form.Chart1->marginBottom, 83);
+    EXPECT_TRUE(form.Panel2->isVisible());
+    EXPECT_TRUE(form.Panel24->isVisible());
+    EXPECT_FALSE(form.Panel11->isVisible());
+    EXPECT_EQ(form.Panel2->pos(), QPoint((form.Chart1->width() - 289) / 2, form.Chart1->height() - 83 + 10));
+
+    // Re-choosing the shown view changes nothing, not even an undone zoom.
+    form.Chart1->zoomTo(10, 20, 5, 6);
+    form.N22->trigger();
+    EXPECT_TRUE(form.N22->isChecked());
+    EXPECT_TRUE(form.Chart1->isZoomed());
+
+    form.N21->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.N21->isChecked());
+    EXPECT_FALSE(form.Chart2->isVisible());
+    EXPECT_FALSE(form.Chart1->isZoomed());
+    EXPECT_EQ(form.Chart1->marginTop, 28);
+    EXPECT_EQ(form.Chart1->marginBottom, 16);
+    EXPECT_FALSE(form.Panel2->isVisible());
+    EXPECT_TRUE(form.Panel11->isVisible());
+    EXPECT_EQ(form.Chart1->Title->pos(), QPoint(24 - 15, 28 - 20));
+    EXPECT_EQ(form.Chart1->Label2->pos(), QPoint(form.Chart1->width() - 40 - 107, 29));
+    form.N21->trigger();
+    EXPECT_TRUE(form.N21->isChecked());
+}
+
+TEST_F(LinePolar, DisplaySwitchesAndColours)
+{
+    loadTwoRecords();
+    form.MenuItem13->setEnabled(true);
+    form.Chart1->data.Series3().active = true;
+    form.N31->trigger(); // points off: markers and highlights hidden
+    EXPECT_FALSE(form.N31->isChecked());
+    EXPECT_FALSE(form.Chart1->data.Series2().active);
+    EXPECT_FALSE(form.Chart1->data.Series3().active);
+    EXPECT_FALSE(form.Chart2->markersVisible);
+    form.N31->trigger();
+    EXPECT_TRUE(form.Chart1->data.Series3().active);
+
+    EXPECT_FALSE(form.Chart1->Label2->isVisible());
+    form.N32->trigger(); // mean on: mean line, mean circle and statistics label
+    EXPECT_TRUE(form.N32->isChecked());
+    EXPECT_TRUE(form.Chart1->data.Series4().active);
+    EXPECT_TRUE(form.Chart2->data.PolarSeries2().active);
+    EXPECT_TRUE(form.Chart1->Label2->isVisible());
+
+    form.chooseColor = [](const QColor &) { return QColor(200, 101, 51); };
+    form.Panel8Click();
+    EXPECT_EQ(form.Chart1->graphColor(), QColor(200, 101, 51));
+    EXPECT_EQ(form.Chart1->series1Color(), QColor(100, 50, 25));
+    EXPECT_EQ(form.Chart2->sampleOutline, QColor(100, 50, 25));
+    form.chooseColor = [](const QColor &) { return QColor(); }; // cancelled
+    form.Panel9Click();
+    EXPECT_EQ(form.Chart1->meanColor(), QColor(Qt::red));
+}
+
+TEST_F(LinePolar, ZoomsAndRadiusZoom)
+{
+    form.Chart1->zoomTo(10, 30, 4, 9);
+    EXPECT_DOUBLE_EQ(form.Chart1->leftAxis()->increment(), 0.02);
+    EXPECT_EQ(form.Chart1->bottomAxis()->min(), 10);
+    form.Chart1->undoZoom();
+    EXPECT_EQ(form.Chart1->bottomAxis()->max(), 100);
+    EXPECT_EQ(form.Chart1->leftAxis()->max(), 20);
+
+    for (int i = 0; i < 3; ++i)
+        form.Button7->click();
+    EXPECT_DOUBLE_EQ(form.Chart2->radiusAxis()->max(), 2.5);
+    EXPECT_DOUBLE_EQ(form.Chart2->radiusAxis()->increment(), 0.25);
+    form.Button5->click();
+    EXPECT_DOUBLE_EQ(form.Chart2->radiusAxis()->max(), 5);
+    form.Button6->click();
+    EXPECT_DOUBLE_EQ(form.Chart2->radiusAxis()->max(), 20);
+    EXPECT_DOUBLE_EQ(form.Chart2->radiusAxis()->increment(), 2);
+}
+
+TEST_F(LinePolar, HoverTips)
+{
+    loadTwoRecords();
+    QApplication::processEvents();
+    const kv::SeriesPoint &p = form.Chart1->data.Series2()[0];
+    const QRect pr = form.Chart1->plotRect();
+    const QPoint at(int(std::lround(pr.left() + p.x * pr.width() / 110.0)),
+                    int(std::lround(pr.bottom() - p.y * pr.height() / 20.0)));
+    EXPECT_EQ(form.Chart1->tipAt(at), QStringLiteral("7,36"));
+    form.N22->trigger();
+    QApplication::processEvents();
+    const kv::SeriesPoint &q = form.Chart2->data.PolarSeries1()[0];
+    const QPointF c = form.Chart2->centre();
+    const QPoint on(int(std::lround(c.x() + q.y / 20 * form.Chart2->radiusPixels())), int(std::lround(c.y())));
+    EXPECT_EQ(form.Chart2->tipAt(on), QStringLiteral("07,36"));
+}
+
+} // namespace

@@ -41,8 +41,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildPopupMenus();
     buildChartOverlays();
     connectChartMenus();
-    buildChartOverlays();
-    connectChartMenus();
     writeFileListHeaders();
 
     // The client area (everything below the menu) is 863 x 353 and the border is fixed.

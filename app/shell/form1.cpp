@@ -41,6 +41,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildPopupMenus();
     buildChartOverlays();
     connectChartMenus();
+    connectMapControls();
     writeFileListHeaders();
 
     // The client area (everything below the menu) is 863 x 353 and the border is fixed.

@@ -23,6 +23,9 @@ class SampleGrid;
 class LineChart;
 class PolarChart;
 class MapChart;
+class ColourPanel;
+class QPainter;
+class QResizeEvent;
 class TForm2;
 class TForm3;
 namespace kv {
@@ -148,6 +151,46 @@ public:
     void ShowPolarView();
     void PlaceChartOverlays();
 
+    // ---- grid maps and map views (form1_maps.cpp, form1_mapviews.cpp) -------------------
+    void N23Click();
+    void N24Click();
+    void N25Click();
+    void N26Click();
+    void N27Click();
+    void N28Click();
+    void ShowContourView();
+    void ShowSurfaceView();
+    void FormResize();
+    void SetContourMargins();
+    void DrawLevelLabels(QPainter &p);
+    void Chart3AfterDraw(QPainter &p);
+    void Chart3Zoom();
+    void Chart3UndoZoom();
+    void ScrollBar1Change();
+    void ScrollBar2Change();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Panel5Click();
+    void Panel15Click();
+    void Panel6Click();
+    void applySurfaceColour(ColourPanel *panel, const QColor &c);
+    void ScrollBar5Change();
+    void ScrollBar6Change();
+    void ScrollBar3Change();
+    void ScrollBar8Change();
+    void ScrollBar9Change();
+    void N34Click();
+    void N3D1Click();
+    void N8Click();
+    void G1Click();
+    int gridWidth() const;  // 101 - ScrollBar5 position
+    int gridLength() const; // ScrollBar6 position
+    int gridStepX() const;  // ScrollBar8 position
+    int gridStepY() const;  // 100 - ScrollBar9 position
+    bool tableShowsFileList() const;
+
     // ---- help and about (form1_help.cpp) ----------------------------------------------
     void N41Click();
     void N42Click();
@@ -188,12 +231,18 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override; // FormResize
 
 private:
     void buildMenus();
     void buildPopupMenus();
     void buildPanels();
     void markPending(QAction *a);
+    // Grid-map module: control wiring and shared steps of the map views.
+    void connectMapControls();
+    void showFixedMapView(QAction *entry, bool surface, int width);
+    void applyDepthPercentRule();
+    void pickSurfaceColour(ColourPanel *panel);
     // Line/polar module: overlays on Chart1, menu wiring, the view shown.
     void buildChartOverlays();
     void connectChartMenus();

@@ -98,7 +98,7 @@ void TForm1::buildMenus()
     connect(N42, &QAction::triggered, this, &TForm1::N42Click);
     connect(N43, &QAction::triggered, this, &TForm1::N43Click);
     connect(N44, &QAction::triggered, this, &TForm1::N44Click);
-    for (QAction *a : {N11, N23, N24, N25, N26, N27, N28, N3D1, G1, N8, N34, N33})
+    for (QAction *a : {N11, N33})
         markPending(a);
 }
 

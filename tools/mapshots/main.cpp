@@ -1,0 +1,67 @@
+// kv-mapshots: opens a CSV file and saves a picture of each of the eight views, plus the free
+// contour view zoomed. Surfaces are drawn through their own image rendering and laid into
+// the window picture where the surface sits.
+//   kv-mapshots FILE.csv OUTDIR
+#include "charts/widgets/contourplot.h"
+#include "charts/widgets/mapchart.h"
+#include "charts/widgets/mapsurface.h"
+#include "charts/widgets/spinbar.h"
+#include "shell/form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QThread>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        qWarning("usage: kv-mapshots FILE.csv OUTDIR");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(out);
+    TForm1 form;
+    form.messageSink = [](const QString &text) { qWarning("message: %s", qPrintable(text)); };
+    form.show();
+    app.processEvents();
+    form.LoadCsvFile(QString::fromLocal8Bit(argv[1]));
+    app.processEvents();
+
+    auto settle = [&] {
+        for (int i = 0; i < 10; ++i) {
+            app.processEvents();
+            QThread::msleep(30);
+        }
+    };
+    auto shot = [&](const QString &name) {
+        settle();
+        QImage img = form.grab().toImage();
+        MapSurface *s = form.Chart3->surface;
+        if (form.Chart3->isVisible() && s->isVisible()) {
+            const QImage surf = s->renderImage(s->size());
+            QPainter p(&img);
+            p.drawImage(s->mapTo(&form, QPoint(0, 0)), surf);
+        }
+        img.save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+    };
+    const struct {
+        QAction *entry;
+        const char *name;
+    } views[] = {{form.N21, "view1_line"},         {form.N22, "view2_polar"},       {form.N23, "view3_contour3x12"},
+                 {form.N24, "view4_contour6x12"},  {form.N25, "view5_surface3x12"}, {form.N26, "view6_surface6x12"},
+                 {form.N27, "view7_contour_free"}, {form.N28, "view8_surface_free"}};
+    // The free views over 24 lines of 6: grid length 24.
+    form.Chart3->ScrollBar6->setValue(24);
+    for (const auto &v : views) {
+        v.entry->trigger();
+        shot(QString::fromLatin1(v.name));
+    }
+    form.N27->trigger();
+    settle();
+    form.Chart3->contour->zoomTo(4, 14, 1, 5);
+    shot(QStringLiteral("view7_contour_free_zoomed"));
+    return 0;
+}

@@ -30,7 +30,7 @@ void TForm1::FillLineChart()
 void TForm1::undoChartZooms()
 {
     Chart1->undoZoom();
-    // Chart3's zoom undo joins here with the grid maps.
+    Chart3->undoZoom();
 }
 
 void TForm1::N31Click()

@@ -50,7 +50,7 @@ public:
     void setBaudRate(int baud); // throws when an open port refuses it
     int baudRate() const { return baud_; }
 
-    void open(); // nothing when already open; throws ComPortError
+    void open();  // nothing when already open; throws ComPortError
     void close(); // nothing when already closed
     bool connected() const;
 
@@ -85,8 +85,8 @@ private:
     QSerialPort *port_;
     QString name_;
     int baud_ = kIndicatorBaud;
-    int pauseDepth_ = 0;     // > 0 while a pause or read holds back rxChar
-    bool pending_ = false;   // bytes arrived while held back
+    int pauseDepth_ = 0;   // > 0 while a pause or read holds back rxChar
+    bool pending_ = false; // bytes arrived while held back
     bool announceQueued_ = false;
 };
 

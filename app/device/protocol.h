@@ -68,7 +68,10 @@ QString serialFromCell(const QString &cell, bool indicator);
 // The connection line of the status bar while browsing a file list.
 QString connectionLine(bool indicator, const QString &serial, const QString &port);
 // Indicator when the line runs at 19200 baud, scanner at any other speed.
-inline bool isIndicatorSpeed(int baud) { return baud == 19200; }
+inline bool isIndicatorSpeed(int baud)
+{
+    return baud == 19200;
+}
 
 } // namespace proto
 } // namespace kv

@@ -39,6 +39,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildPanels();
     buildMenus();
     buildPopupMenus();
+    initDeviceLink();
     buildChartOverlays();
     connectChartMenus();
     connectMapControls();
@@ -162,6 +163,7 @@ void TForm1::N14Click()
 void TForm1::closeEvent(QCloseEvent *e)
 {
     // The instrument goodbye and the settings write join here with their modules.
+    ExitInstrument();
     emit closing();
     e->accept();
 }

@@ -203,6 +203,9 @@ public:
     // Receive handler: progress, append to the reply buffer, parse a complete reply,
     // drive the link state (2 browsing, 1/0 delete-all cascade).
     void ComPort1RxChar(int count);
+    // Steps 1-6 for an event of `count` characters; `bytes` are the characters when the
+    // caller has them already (benchmarks), else they are read from ComPort1.
+    void receiveReply(int count, const QByteArray &bytes);
     // Exit command "0" when the port is open, then close; errors are ignored.
     void ExitInstrument();
     // Runs fn; a port error it raises is shown by showError. False when one was raised.

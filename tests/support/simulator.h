@@ -34,13 +34,13 @@ struct SimPort {
 
 // One command as an instrument received it.
 struct SimCommand {
-    int instrument = 0;     // index into ports()
-    qint64 ms = 0;          // arrival of the command byte, ms since the simulator started
-    int baud = 0;           // line speed in force when it arrived
-    char cmd = 0;           // '0'..'7' (or any other byte received)
-    QByteArray param;       // parameter bytes ("20140203.CSV" without "\r"; "030214" + "1")
-    QList<int> paramMs;     // arrival of each parameter byte, ms after the command byte
-    bool answered = false;  // false: wrong speed, unknown command or incomplete parameter
+    int instrument = 0;    // index into ports()
+    qint64 ms = 0;         // arrival of the command byte, ms since the simulator started
+    int baud = 0;          // line speed in force when it arrived
+    char cmd = 0;          // '0'..'7' (or any other byte received)
+    QByteArray param;      // parameter bytes as received ("20140203.CSV\r"; "0302141")
+    QList<int> paramMs;    // arrival of each parameter byte, ms after the command byte
+    bool answered = false; // false: wrong speed, unknown command or incomplete parameter
 };
 
 class Simulator {

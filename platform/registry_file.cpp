@@ -1,0 +1,391 @@
+// Registry keys off Windows: a store file in .reg layout plus the live serial ports.
+#include "registry.h"
+
+#ifndef Q_OS_WIN
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr char kHive[] = "HKEY_LOCAL_MACHINE";
+
+struct Value {
+    QString name;
+    bool dword = false;
+    QString text;
+    quint32 number = 0;
+};
+struct Key {
+    QString path; // without the hive, no leading backslash
+    std::vector<Value> values;
+};
+using Store = std::vector<Key>;
+
+QString normalise(QString key)
+{
+    key.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    while (key.startsWith(QLatin1Char('\\')))
+        key.remove(0, 1);
+    while (key.endsWith(QLatin1Char('\\')))
+        key.chop(1);
+    return key;
+}
+
+bool sameKey(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString escape(const QString &s)
+{
+    QString out = s;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    return out;
+}
+
+// Reads a quoted string starting at line[i] == '"'; i ends after the closing quote.
+std::optional<QString> unquote(const QString &line, int &i)
+{
+    if (i >= line.size() || line[i] != QLatin1Char('"'))
+        return std::nullopt;
+    QString out;
+    for (++i; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == QLatin1Char('\\') && i + 1 < line.size()) {
+            out += line[++i];
+        } else if (c == QLatin1Char('"')) {
+            ++i;
+            return out;
+        } else {
+            out += c;
+        }
+    }
+    return std::nullopt;
+}
+
+Store parse(const QByteArray &bytes)
+{
+    Store store;
+    const QString text = QString::fromUtf8(bytes);
+    Key *cur = nullptr;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            QString path = line.mid(1, line.size() - 2);
+            if (path.startsWith(QLatin1String(kHive), Qt::CaseInsensitive))
+                path = path.mid(int(strlen(kHive)));
+            store.push_back(Key{normalise(path), {}});
+            cur = &store.back();
+            continue;
+        }
+        if (!cur || !line.startsWith(QLatin1Char('"')))
+            continue;
+        int i = 0;
+        const auto name = unquote(line, i);
+        if (!name || i >= line.size() || line[i] != QLatin1Char('='))
+            continue;
+        ++i;
+        Value v;
+        v.name = *name;
+        if (line.mid(i).startsWith(QLatin1String("dword:"))) {
+            bool ok = false;
+            v.dword = true;
+            v.number = line.mid(i + 6).toUInt(&ok, 16);
+            if (!ok)
+                continue;
+        } else {
+            const auto data = unquote(line, i);
+            if (!data)
+                continue;
+            v.text = *data;
+        }
+        cur->values.push_back(v);
+    }
+    return store;
+}
+
+QByteArray serialise(const Store &store)
+{
+    QString out = QStringLiteral("Windows Registry Editor Version 5.00\r\n");
+    for (const Key &k : store) {
+        out += QStringLiteral("\r\n[%1\\%2]\r\n").arg(QLatin1String(kHive), k.path);
+        for (const Value &v : k.values) {
+            out += QLatin1Char('"') + escape(v.name) + QStringLiteral("\"=");
+            if (v.dword)
+                out += QStringLiteral("dword:%1").arg(v.number, 8, 16, QLatin1Char('0'));
+            else
+                out += QLatin1Char('"') + escape(v.text) + QLatin1Char('"');
+            out += QStringLiteral("\r\n");
+        }
+    }
+    return out.toUtf8();
+}
+
+Store readStore()
+{
+    QFile f(RegistryKey::storePath());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return parse(f.readAll());
+}
+
+Key *findKey(Store &store, const QString &path)
+{
+    for (Key &k : store)
+        if (sameKey(k.path, path))
+            return &k;
+    return nullptr;
+}
+
+// Read-modify-write of the store under a lock shared with other processes.
+template <class Fn> bool modifyStore(Fn &&fn)
+{
+    const QString path = RegistryKey::storePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(5000);
+    if (!lock.tryLock(5000))
+        return false;
+    Store store = readStore();
+    if (!fn(store))
+        return false;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(serialise(store));
+    return f.commit();
+}
+
+// Live serial ports of this machine: USB serial converters under /sys/class/tty.
+std::vector<Value> liveSerialPorts()
+{
+    std::vector<Value> out;
+    const QDir tty(QStringLiteral("/sys/class/tty"));
+    const QStringList names = tty.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
+                                            QDir::AllEntries | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        QString dev = QFileInfo(tty.filePath(name + QStringLiteral("/device"))).canonicalFilePath();
+        if (dev.isEmpty())
+            continue;
+        QString vendor;
+        for (int up = 0; up < 6 && dev.size() > 1; ++up) {
+            QFile f(dev + QStringLiteral("/idVendor"));
+            if (f.open(QIODevice::ReadOnly)) {
+                vendor = QString::fromLatin1(f.readAll()).trimmed();
+                break;
+            }
+            dev = QFileInfo(dev).absolutePath();
+        }
+        static const QRegularExpression digits(QStringLiteral("(\\d+)$"));
+        const QString n = digits.match(name).captured(1);
+        Value v;
+        v.name = vendor.compare(QLatin1String("0403"), Qt::CaseInsensitive) == 0
+                     ? QStringLiteral("\\Device\\VCP") + n
+                     : QStringLiteral("\\Device\\USBSER") + n.rightJustified(3, QLatin1Char('0'));
+        v.text = name;
+        out.push_back(v);
+    }
+    return out;
+}
+
+bool isSerialComm(const QString &path)
+{
+    return sameKey(path, normalise(QString::fromUtf16(kSerialCommKey)));
+}
+
+// The values of a key as the registry would list them: live ones first, then the store's.
+std::optional<std::vector<Value>> valuesOf(const QString &path)
+{
+    Store store = readStore();
+    const Key *k = findKey(store, path);
+    if (!isSerialComm(path))
+        return k ? std::optional(k->values) : std::nullopt;
+    std::vector<Value> all = liveSerialPorts();
+    if (k)
+        all.insert(all.end(), k->values.begin(), k->values.end());
+    if (!k && all.empty())
+        return std::nullopt;
+    return all;
+}
+
+} // namespace
+
+QString RegistryKey::storePath()
+{
+    const QString env = qEnvironmentVariable("KV_REGISTRY_FILE");
+    if (!env.isEmpty())
+        return env;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/kv37m/registry.reg");
+}
+
+bool RegistryKey::open(const QString &key, bool create)
+{
+    close();
+    const QString path = normalise(key);
+    if (create) {
+        const bool ok = modifyStore([&](Store &s) {
+            if (!findKey(s, path))
+                s.push_back(Key{path, {}});
+            return true;
+        });
+        if (!ok)
+            return false;
+    } else if (!keyExists(path)) {
+        return false;
+    }
+    key_ = path;
+    open_ = true;
+    return true;
+}
+
+void RegistryKey::close()
+{
+    open_ = false;
+    key_.clear();
+}
+
+QStringList RegistryKey::valueNames() const
+{
+    QStringList names;
+    if (!open_)
+        return names;
+    if (const auto values = valuesOf(key_))
+        for (const Value &v : *values)
+            names << v.name;
+    return names;
+}
+
+bool RegistryKey::hasValue(const QString &name) const
+{
+    return valueNames().contains(name, Qt::CaseInsensitive);
+}
+
+std::optional<QString> RegistryKey::readString(const QString &name) const
+{
+    if (!open_)
+        return std::nullopt;
+    if (const auto values = valuesOf(key_))
+        for (const Value &v : *values)
+            if (sameKey(v.name, name))
+                return v.dword ? std::nullopt : std::optional(v.text);
+    return std::nullopt;
+}
+
+std::optional<quint32> RegistryKey::readDword(const QString &name) const
+{
+    if (!open_)
+        return std::nullopt;
+    if (const auto values = valuesOf(key_))
+        for (const Value &v : *values)
+            if (sameKey(v.name, name))
+                return v.dword ? std::optional(v.number) : std::nullopt;
+    return std::nullopt;
+}
+
+static bool writeValue(const QString &key, const Value &nv)
+{
+    return modifyStore([&](Store &s) {
+        Key *k = findKey(s, key);
+        if (!k) {
+            s.push_back(Key{key, {}});
+            k = &s.back();
+        }
+        for (Value &v : k->values)
+            if (sameKey(v.name, nv.name)) {
+                v = nv;
+                return true;
+            }
+        k->values.push_back(nv);
+        return true;
+    });
+}
+
+bool RegistryKey::writeString(const QString &name, const QString &data)
+{
+    if (!open_)
+        return false;
+    Value v;
+    v.name = name;
+    v.text = data;
+    return writeValue(key_, v);
+}
+
+bool RegistryKey::writeDword(const QString &name, quint32 data)
+{
+    if (!open_)
+        return false;
+    Value v;
+    v.name = name;
+    v.dword = true;
+    v.number = data;
+    return writeValue(key_, v);
+}
+
+bool RegistryKey::deleteValue(const QString &name)
+{
+    if (!open_)
+        return false;
+    bool found = false;
+    const bool ok = modifyStore([&](Store &s) {
+        if (Key *k = findKey(s, key_))
+            found = std::erase_if(k->values, [&](const Value &v) { return sameKey(v.name, name); }) > 0;
+        return found;
+    });
+    return ok && found;
+}
+
+bool RegistryKey::keyExists(const QString &key)
+{
+    const QString path = normalise(key);
+    if (isSerialComm(path) && !liveSerialPorts().empty())
+        return true;
+    const Store store = readStore();
+    const QString below = path + QLatin1Char('\\');
+    for (const Key &k : store)
+        if (sameKey(k.path, path) || k.path.startsWith(below, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool RegistryKey::deleteKey(const QString &key)
+{
+    const QString path = normalise(key);
+    const QString below = path + QLatin1Char('\\');
+    bool found = false;
+    const bool ok = modifyStore([&](Store &s) {
+        found = std::erase_if(s, [&](const Key &k) {
+                    return sameKey(k.path, path) || k.path.startsWith(below, Qt::CaseInsensitive);
+                }) > 0;
+        return found;
+    });
+    return ok && found;
+}
+
+QStringList RegistryKey::subKeys(const QString &key)
+{
+    const QString below = normalise(key) + QLatin1Char('\\');
+    QStringList out;
+    for (const Key &k : readStore()) {
+        if (!k.path.startsWith(below, Qt::CaseInsensitive))
+            continue;
+        const QString child = k.path.mid(below.size()).section(QLatin1Char('\\'), 0, 0);
+        if (!child.isEmpty() && !out.contains(child, Qt::CaseInsensitive))
+            out << child;
+    }
+    return out;
+}
+
+} // namespace platform
+
+#endif

@@ -63,7 +63,7 @@ bool MapSurface::ensureGraph()
     if (triedGraph_)
         return graph_ != nullptr;
     triedGraph_ = true;
-    if (!openGlAvailable())
+    if (assumeNoOpenGl || !openGlAvailable())
         return false;
     graph_ = new Q3DSurface;
     if (!graph_->hasContext()) {

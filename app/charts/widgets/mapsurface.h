@@ -53,6 +53,9 @@ public:
     static QColor scaleColour(double v, double lo, double hi, const QColor &end, const QColor &mid,
                               const QColor &start);
 
+    // Treats OpenGL as missing (for checking the fallback where a context can be made).
+    static inline bool assumeNoOpenGl = false;
+
     // True once the 3D graph exists; false where OpenGL is missing (the message shows then).
     bool ensureGraph();
     bool graphAvailable() const { return graph_ != nullptr; }

@@ -214,6 +214,11 @@ public:
     QString selectedDeviceCell() const;
     // " KV-37m, номер <serial>, подключен по <port>" for the open connection.
     QString connectionLine() const;
+    // The progress text last shown, so that events of a few bytes do not rebuild it.
+    struct ProgressShown {
+        int percent = -1;
+        QString text;
+    } progressShown;
 
     // ---- messages and stand-ins for tests ---------------------------------------------
     // The application's error handler: a message box, or the test's sink when set.

@@ -79,11 +79,14 @@ void TForm1::ComPort1RxChar(int count)
 void TForm1::receiveReply(int count, const QByteArray &bytes)
 {
     // 1. Download progress, while the status line shows it.
-    if (statusText().startsWith(QStringView(kv::kProgressPrefix))) {
+    const QString status = statusText();
+    if (status.startsWith(QStringView(kv::kProgressPrefix))) {
         state.receivedByteCount += count;
-        const QString text = kv::progressText(kv::progressPercent(state.receivedByteCount, state.expectedByteCount));
-        if (text != statusText())
-            setStatusText(text);
+        const int percent = kv::progressPercent(state.receivedByteCount, state.expectedByteCount);
+        if (percent != progressShown.percent || status != progressShown.text) {
+            progressShown = {percent, kv::progressText(percent)};
+            setStatusText(progressShown.text);
+        }
     }
     // 2. The characters into the reply buffer.
     state.replyBuffer.append(bytes.isNull() ? ComPort1->read(count) : bytes);

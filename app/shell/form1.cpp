@@ -40,6 +40,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     buildPopupMenus();
     initDeviceLink();
+    connectFileOps();
     buildChartOverlays();
     connectChartMenus();
     connectMapControls();

@@ -220,6 +220,16 @@ public:
         QString text;
     } progressShown;
 
+    // ---- device file operations (form1_fileops.cpp) ------------------------------------
+    void connectFileOps(); // run once by the constructor, after initDeviceLink
+    void N11Click();       // "Прием данных"
+    // Download request, or "Возврат" on row 1 of the sample table; also Enter and "Загрузить файл".
+    void StringGrid1DblClick();
+    void MenuItem22Click(); // "Удалить файл" (also the Delete key on the file list)
+    void MenuItem23Click(); // "Удалить всё"
+    void deleteFileAt(int row, unsigned char linkState);
+    bool downloadOutstanding = false; // a download request awaits its reply
+
     // ---- messages and stand-ins for tests ---------------------------------------------
     // The application's error handler: a message box, or the test's sink when set.
     void showError(const QString &text);

@@ -1,0 +1,513 @@
+// The device road end to end over pseudo-terminals: simulated instruments, the real device
+// list dialog and the real main window.
+#include "charts/widgets/linechart.h"
+#include "charts/widgets/polarchart.h"
+#include "data/widgets/samplegrid.h"
+#include "device/comport.h"
+#include "device/widgets/form3.h"
+#include "platform/registry.h"
+#include "shell/form1.h"
+#include "support/simulator.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using kvtest::SimCommand;
+using kvtest::spinUntil;
+
+namespace {
+
+// The two-record file of the download examples, as the instrument keeps it.
+const QByteArray kTwoRecords = "10:00:01 05.25\r\n10:00:02 05.50\r\n\r\n10:05:00 06.00\r\n";
+
+// A second kv-sim process, for instruments plugged in later or listed elsewhere.
+class ExtraSim {
+public:
+    ~ExtraSim()
+    {
+        if (proc_.state() != QProcess::NotRunning) {
+            proc_.terminate();
+            if (!proc_.waitForFinished(3000))
+                proc_.kill();
+            proc_.waitForFinished(1000);
+        }
+    }
+    bool start(const QString &registry, const QStringList &instrument)
+    {
+        QStringList args{QStringLiteral("--registry"), registry, QStringLiteral("--log"), log()};
+        args << instrument;
+        args.last() += QStringLiteral(",dir=") + dir_.path() + QStringLiteral("/files");
+        proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proc_.start(kvtest::Simulator::executable(), args);
+        if (!proc_.waitForStarted(5000))
+            return false;
+        QString all;
+        while (!all.contains(QLatin1String("READY"))) {
+            if (!proc_.waitForReadyRead(5000))
+                return false;
+            all += QString::fromLocal8Bit(proc_.readAll());
+        }
+        for (const QString &line : all.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("PORT ")))
+                port = line.split(QLatin1Char(' ')).value(4);
+        return !port.isEmpty();
+    }
+    QString log() const { return dir_.path() + QStringLiteral("/commands.log"); }
+    QByteArray logText() const
+    {
+        QFile f(log());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString port;
+
+private:
+    QTemporaryDir dir_;
+    QProcess proc_;
+};
+
+class DeviceUi : public ::testing::Test {
+protected:
+    kvtest::Simulator sim;
+    std::unique_ptr<TForm1> form;
+    TForm3 *dialog = nullptr;
+    QStringList errors;
+
+    void SetUp() override { ASSERT_TRUE(QFile::exists(kvtest::Simulator::executable())); }
+
+    // Starts the instruments (none for an empty list) and then the windows.
+    void start(const QStringList &args)
+    {
+        if (!args.isEmpty()) {
+            ASSERT_TRUE(sim.start(args));
+        }
+        form = std::make_unique<TForm1>();
+        form->messageSink = [this](const QString &t) { errors << t; };
+        dialog = new TForm3(form.get());
+        form->deviceList = dialog;
+        dialog->setHeaderCell(0, QStringLiteral(" Имя устройства"));
+        dialog->setHeaderCell(1, QStringLiteral(" Порт"));
+        dialog->setHeaderCell(2, QStringLiteral(" Дата и время"));
+        form->show();
+    }
+    QString filesDir(int instrument) const { return sim.workDir() + QStringLiteral("/files%1").arg(instrument); }
+    void writeFile(int instrument, const char *name, const QByteArray &bytes)
+    {
+        QDir().mkpath(filesDir(instrument));
+        QFile f(filesDir(instrument) + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QList<SimCommand> commandsSince(int from) const { return sim.commands().mid(from); }
+    int rowOfPort(const QString &port) const
+    {
+        for (int r = 1; r < dialog->RowCount(); ++r)
+            if (dialog->Cells(1, r) == port)
+                return r;
+        return -1;
+    }
+    // Opens instrument `i` from the device list and waits for its file list.
+    void openInstrument(int i)
+    {
+        form->N11Click();
+        const int row = rowOfPort(sim.ports()[i].port);
+        ASSERT_GT(row, 0);
+        dialog->setRow(row);
+        ASSERT_EQ(dialog->Button1->text(), QStringLiteral("Открыть"));
+        dialog->Button1Click();
+        ASSERT_TRUE(spinUntil([&] { return form->statusText().contains(QStringLiteral("подключен по")); }, 5000))
+            << form->statusText().toStdString() << " " << errors.join(QLatin1Char('|')).toStdString() << " "
+            << sim.commands().size() << " " << form->state.replyBuffer.size();
+    }
+    SampleGrid *grid() const { return form->StringGrid1; }
+};
+
+TEST_F(DeviceUi, NoPortsShowsNothingFoundAndNoSynchronisation)
+{
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("KV_REGISTRY_FILE");
+    qputenv("KV_REGISTRY_FILE", (dir.path() + QStringLiteral("/empty.reg")).toLocal8Bit());
+    start({});
+    form->N11Click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->Timer1->isActive());
+    EXPECT_EQ(dialog->RowCount(), 2);
+    EXPECT_EQ(dialog->Cells(0, 1), QStringLiteral("Устройства не обнаружены"));
+    EXPECT_TRUE(dialog->Cells(1, 1).isEmpty());
+    EXPECT_TRUE(dialog->Cells(2, 1).isEmpty());
+    EXPECT_FALSE(dialog->Button2->isEnabled());
+    EXPECT_FALSE(dialog->Button1->isEnabled());
+    EXPECT_FALSE(form->N13->isEnabled());
+    dialog->close();
+    EXPECT_FALSE(dialog->Timer1->isActive());
+    qputenv("KV_REGISTRY_FILE", saved);
+}
+
+TEST_F(DeviceUi, IndicatorIsListedAndNonFtdiPortNeverOpened)
+{
+    start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,clock=2014-02-03T09:05:07")});
+    // An instrument on a port that the registry lists under a non-FTDI name.
+    ExtraSim other;
+    QTemporaryDir otherRegistry;
+    ASSERT_TRUE(other.start(otherRegistry.path() + QStringLiteral("/r.reg"),
+                            {QStringLiteral("--indicator"), QStringLiteral("serial=00999")}));
+    {
+        platform::RegistryKey key;
+        ASSERT_TRUE(key.open(QString::fromUtf16(platform::kSerialCommKey), true));
+        ASSERT_TRUE(key.writeString(QStringLiteral("\\Device\\Serial0"), other.port));
+    }
+
+    form->N11Click();
+    ASSERT_EQ(dialog->RowCount(), 2);
+    EXPECT_EQ(dialog->Cells(0, 1), QStringLiteral(" KV-37m  SN00123"));
+    EXPECT_EQ(dialog->Cells(1, 1), sim.ports()[0].port);
+    EXPECT_TRUE(dialog->Cells(2, 1).startsWith(QStringLiteral("03.02.2014  09:05:0")))
+        << dialog->Cells(2, 1).toStdString();
+    EXPECT_EQ(dialog->Cells(2, 1).size(), 20);
+    EXPECT_TRUE(dialog->Button2->isEnabled());
+    EXPECT_TRUE(dialog->Button1->isEnabled());
+    EXPECT_EQ(dialog->Button1->text(), QStringLiteral("Открыть"));
+
+    // Identified at 19200 at once, then the clock at the same speed.
+    ASSERT_TRUE(sim.waitForCommands(2, 2000));
+    const QList<SimCommand> cmds = sim.commands();
+    ASSERT_EQ(cmds.size(), 2);
+    EXPECT_EQ(cmds[0].cmd, '7');
+    EXPECT_EQ(cmds[0].baud, 19200);
+    EXPECT_EQ(cmds[1].cmd, '1');
+    EXPECT_EQ(cmds[1].baud, 19200);
+    EXPECT_TRUE(other.logText().isEmpty()); // never opened, never asked
+    dialog->close();
+}
+
+TEST_F(DeviceUi, ScannerFoundAt115200AndSilentPortDisablesItsRow)
+{
+    start({QStringLiteral("--scanner"), QStringLiteral("serial=00456"), QStringLiteral("--indicator"),
+           QStringLiteral("serial=00777,late=400")});
+    form->N11Click();
+    ASSERT_EQ(dialog->RowCount(), 3);
+    const int scanner = rowOfPort(sim.ports()[0].port);
+    const int silent = rowOfPort(sim.ports()[1].port);
+    ASSERT_GT(scanner, 0);
+    ASSERT_GT(silent, 0);
+    EXPECT_EQ(dialog->Cells(0, scanner), QStringLiteral(" KV-52  SN00456"));
+    EXPECT_EQ(dialog->Cells(2, scanner).size(), 20);
+    EXPECT_EQ(dialog->Cells(0, silent), QStringLiteral(" Нет ответа"));
+    EXPECT_EQ(dialog->Cells(2, silent), QStringLiteral("Нет ответа"));
+    EXPECT_FALSE(dialog->Button2->isEnabled()); // one clock did not answer
+
+    QList<SimCommand> toScanner;
+    for (const SimCommand &c : sim.commands())
+        if (c.instrument == 0)
+            toScanner << c;
+    ASSERT_GE(toScanner.size(), 3);
+    EXPECT_EQ(toScanner[0].cmd, '7');
+    EXPECT_EQ(toScanner[0].baud, 19200);
+    EXPECT_FALSE(toScanner[0].answered);
+    EXPECT_EQ(toScanner[1].cmd, '7');
+    EXPECT_EQ(toScanner[1].baud, 115200);
+    EXPECT_EQ(toScanner[2].cmd, '1');
+    EXPECT_EQ(toScanner[2].baud, 115200);
+
+    dialog->setRow(silent);
+    EXPECT_FALSE(dialog->Button1->isEnabled());
+    dialog->setRow(scanner);
+    EXPECT_TRUE(dialog->Button1->isEnabled());
+    EXPECT_EQ(dialog->Button1->text(), QStringLiteral("Открыть"));
+    dialog->close();
+}
+
+TEST_F(DeviceUi, HotPlugAppearsWithinASecondAndUnchangedScansDoNotProbe)
+{
+    start({QStringLiteral("--indicator"), QStringLiteral("serial=00123")});
+    form->N11Click();
+    ASSERT_EQ(dialog->RowCount(), 2);
+    EXPECT_EQ(dialog->probingScans, 1);
+    ASSERT_TRUE(sim.waitForCommands(2, 2000));
+    dialog->Timer1Timer(); // nothing changed: no probe
+    kvtest::spin(150);
+    EXPECT_EQ(dialog->probingScans, 1);
+    EXPECT_EQ(sim.commands().size(), 2);
+    dialog->setRow(1);
+
+    ExtraSim plugged;
+    ASSERT_TRUE(plugged.start(sim.registryPath(), {QStringLiteral("--scanner"), QStringLiteral("serial=00456")}));
+    ASSERT_TRUE(spinUntil([&] { return dialog->RowCount() == 3; }, 2500));
+    EXPECT_EQ(dialog->probingScans, 2);
+    EXPECT_EQ(dialog->Row(), 1);
+    EXPECT_EQ(dialog->StringGrid1->currentRow(), 0);
+    const int row = rowOfPort(plugged.port);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(dialog->Cells(0, row), QStringLiteral(" KV-52  SN00456"));
+    dialog->close();
+}
+
+TEST_F(DeviceUi, OpenDownloadReturnAndClose)
+{
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=0")}));
+    writeFile(0, "20140203.CSV", kTwoRecords);
+    writeFile(0, "20140204.CSV", kTwoRecords);
+    form->N11Click();
+    const int before = sim.commands().size();
+    dialog->setRow(1);
+    dialog->Button1Click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->Timer1->isActive());
+    ASSERT_TRUE(sim.waitForCommands(before + 1, 2000));
+    {
+        const QList<SimCommand> open = commandsSince(before);
+        ASSERT_EQ(open.size(), 1);
+        EXPECT_EQ(open[0].cmd, '4');
+        EXPECT_EQ(open[0].baud, 19200);
+        EXPECT_TRUE(open[0].param.isEmpty());
+    }
+    const QString port = sim.ports()[0].port;
+    const QString line = QStringLiteral(" KV-37m, номер 00123, подключен по ") + port;
+    ASSERT_TRUE(spinUntil([&] { return form->statusText() == line; }, 3000)) << form->statusText().toStdString();
+    EXPECT_EQ(form->state.selectedPort, port);
+    EXPECT_FALSE(form->state.tableMode);
+    EXPECT_TRUE(grid()->isEnabled());
+    ASSERT_EQ(grid()->RowCount(), 3);
+    EXPECT_EQ(grid()->Cells(0, 0), QStringLiteral(" Имя файла"));
+    EXPECT_EQ(grid()->Cells(0, 1), QStringLiteral("20140203.CSV"));
+    EXPECT_EQ(grid()->popupMenu(), form->PopupMenu2);
+
+    // Download the first file.
+    grid()->setRow(1);
+    const int beforeDownload = sim.commands().size();
+    form->StringGrid1DblClick();
+    EXPECT_TRUE(form->state.tableMode);
+    EXPECT_EQ(form->state.currentDeviceFile, QStringLiteral("20140203.CSV"));
+    EXPECT_GT(form->state.expectedByteCount, 0);
+    ASSERT_TRUE(spinUntil([&] { return form->statusText().contains(QStringLiteral("Количество записей")); }, 3000));
+    {
+        const QList<SimCommand> dl = commandsSince(beforeDownload);
+        ASSERT_EQ(dl.size(), 1);
+        EXPECT_EQ(dl[0].cmd, '5');
+        EXPECT_EQ(dl[0].param, QByteArray("20140203.CSV\r"));
+    }
+    EXPECT_EQ(form->statusText(), QStringLiteral(" KV-37m  SN00123\\20140203.CSV _____  Количество записей: 2"));
+    ASSERT_EQ(grid()->RowCount(), 6);
+    EXPECT_EQ(grid()->Cells(0, 1), QStringLiteral("Возврат"));
+    EXPECT_EQ(grid()->Cells(0, 2), QStringLiteral("1) 10:00:01"));
+    EXPECT_EQ(grid()->Cells(1, 3), QStringLiteral("05,50"));
+    EXPECT_TRUE(grid()->Cells(0, 4).isEmpty());
+    EXPECT_EQ(grid()->Cells(0, 5), QStringLiteral("4) 10:05:00"));
+    EXPECT_EQ(form->state.recordCount, 2);
+    EXPECT_DOUBLE_EQ(form->state.br.maximum, 6.0);
+    EXPECT_DOUBLE_EQ(form->state.br.minimum, 5.25);
+    EXPECT_GE(form->Chart1->data.series[0].count(), 3);
+    EXPECT_FALSE(form->Chart2->data.series[0].empty());
+    EXPECT_TRUE(form->N13->isEnabled());
+    EXPECT_EQ(grid()->popupMenu(), form->PopupMenu1);
+    EXPECT_FALSE(form->downloadOutstanding);
+
+    // "Возврат" asks for the list again.
+    grid()->setRow(1);
+    const int beforeReturn = sim.commands().size();
+    form->StringGrid1DblClick();
+    EXPECT_FALSE(form->state.tableMode);
+    EXPECT_FALSE(form->N13->isEnabled());
+    ASSERT_TRUE(spinUntil([&] { return form->statusText() == line; }, 3000));
+    EXPECT_EQ(commandsSince(beforeReturn).size(), 1);
+    EXPECT_EQ(commandsSince(beforeReturn).value(0).cmd, '4');
+    EXPECT_EQ(grid()->Cells(0, 2), QStringLiteral("20140204.CSV"));
+    EXPECT_EQ(grid()->popupMenu(), form->PopupMenu2);
+
+    // "Закрыть" from the dialog: it stays open; the grid is back at its start state.
+    form->N11Click();
+    EXPECT_TRUE(form->ComPort1->connected()); // re-opened after the probes
+    dialog->setRow(1);
+    EXPECT_EQ(dialog->Button1->text(), QStringLiteral("Закрыть"));
+    dialog->Button1Click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(form->ComPort1->connected());
+    EXPECT_EQ(form->state.selectedPort, kNoPortSelected);
+    EXPECT_EQ(dialog->Button1->text(), QStringLiteral("Открыть"));
+    EXPECT_EQ(grid()->RowCount(), 32);
+    EXPECT_TRUE(grid()->Cells(0, 1).isEmpty());
+    EXPECT_FALSE(grid()->isEnabled());
+    EXPECT_TRUE(form->statusText().isEmpty());
+    dialog->close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(DeviceUi, DownloadRequestReadsTheSizeField)
+{
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=0")}));
+    writeFile(0, "20140203.CSV", kTwoRecords);
+    ASSERT_NO_FATAL_FAILURE(openInstrument(0));
+
+    // A size with a comma is thousands of characters, halves to even.
+    form->gridModel->setCell(1, 1, QStringLiteral("12,345"));
+    grid()->setRow(1);
+    form->StringGrid1DblClick();
+    EXPECT_EQ(form->state.expectedByteCount, 12345);
+    ASSERT_TRUE(spinUntil([&] { return form->statusText().contains(QStringLiteral("Количество записей")); }, 3000));
+    grid()->setRow(1);
+    form->StringGrid1DblClick(); // "Возврат"
+    ASSERT_TRUE(spinUntil([&] { return form->statusText().contains(QStringLiteral("подключен по")); }, 3000));
+
+    // A size that is not a number: "5" goes out, then the conversion error, and nothing more.
+    form->gridModel->setCell(1, 1, QStringLiteral("12a"));
+    const int before = sim.commands().size();
+    grid()->setRow(1);
+    form->StringGrid1DblClick();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QLatin1String("12a"))) << errors[0].toStdString();
+    EXPECT_FALSE(form->state.tableMode);
+    EXPECT_FALSE(form->statusText().startsWith(QStringLiteral(" Загрузка")));
+    // The instrument gives up waiting for the name after a second.
+    ASSERT_TRUE(sim.waitForCommands(before + 1, 2500));
+    const QList<SimCommand> sent = commandsSince(before);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].cmd, '5');
+    EXPECT_TRUE(sent[0].param.isEmpty());
+    EXPECT_FALSE(sent[0].answered);
+}
+
+TEST_F(DeviceUi, DeleteOneThenDeleteAll)
+{
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=0")}));
+    for (const char *name : {"20140201.CSV", "20140202.CSV", "20140203.CSV", "20140204.CSV"})
+        writeFile(0, name, kTwoRecords);
+    ASSERT_NO_FATAL_FAILURE(openInstrument(0));
+    ASSERT_EQ(grid()->RowCount(), 5);
+
+    grid()->setRow(2);
+    int before = sim.commands().size();
+    form->MenuItem22Click();
+    EXPECT_FALSE(grid()->isEnabled());
+    EXPECT_EQ(form->statusText(), QStringLiteral(" Удаление..."));
+    ASSERT_TRUE(spinUntil([&] { return grid()->isEnabled() && grid()->RowCount() == 4; }, 3000));
+    QList<SimCommand> sent = commandsSince(before);
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0].cmd, '6');
+    EXPECT_EQ(sent[0].param, QByteArray("20140202.CSV\r"));
+    EXPECT_EQ(sent[1].cmd, '4');
+    EXPECT_FALSE(QFile::exists(filesDir(0) + QStringLiteral("/20140202.CSV")));
+
+    before = sim.commands().size();
+    form->MenuItem23Click();
+    ASSERT_TRUE(spinUntil([&] { return grid()->isEnabled() && grid()->Cells(0, 1).isEmpty(); }, 5000));
+    kvtest::spin(100);
+    sent = commandsSince(before);
+    QByteArray order;
+    for (const SimCommand &c : sent)
+        order += c.cmd;
+    EXPECT_EQ(order, QByteArray("646464"));
+    EXPECT_EQ(grid()->RowCount(), 32);
+    EXPECT_EQ(form->state.linkState, 2);
+    EXPECT_TRUE(QDir(filesDir(0)).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(DeviceUi, ClockSynchronisationSendsEachInstrumentItsSequence)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,clock=2020-01-01T00:00:00"),
+               QStringLiteral("--scanner"), QStringLiteral("serial=00456,clock=2020-01-01T00:00:00")}));
+    dialog->clock = [] { return QDateTime(QDate(2014, 2, 3), QTime(9, 5, 7)); }; // a Monday
+    form->N11Click();
+    ASSERT_TRUE(dialog->Button2->isEnabled());
+    const int before = sim.commands().size();
+    dialog->Button2Click();
+    ASSERT_TRUE(sim.waitForCommands(before + 8, 3000)); // 2 and 3 to each, then the rescan
+
+    for (int i = 0; i < 2; ++i) {
+        const int baud = i == 0 ? 19200 : 115200;
+        QList<SimCommand> mine;
+        for (const SimCommand &c : commandsSince(before))
+            if (c.instrument == i && c.baud == baud)
+                mine << c;
+        ASSERT_GE(mine.size(), 2) << "instrument " << i;
+        EXPECT_EQ(mine[0].cmd, '2');
+        EXPECT_EQ(mine[0].param, QByteArray("0302141"));
+        EXPECT_EQ(mine[1].cmd, '3');
+        EXPECT_EQ(mine[1].param, QByteArray("090507"));
+        // The pauses: 40 ms before the date, 40 ms before the weekday, 80 ms before "3",
+        // 40 ms before the time.
+        ASSERT_EQ(mine[0].paramMs.size(), 7);
+        EXPECT_GE(mine[0].paramMs[0], 35);
+        EXPECT_GE(mine[0].paramMs[6] - mine[0].paramMs[5], 35);
+        EXPECT_GE(mine[1].ms - (mine[0].ms + mine[0].paramMs[6]), 75);
+        ASSERT_EQ(mine[1].paramMs.size(), 6);
+        EXPECT_GE(mine[1].paramMs[0], 35);
+    }
+    // The rescan shows the new clocks.
+    for (int r = 1; r <= 2; ++r)
+        EXPECT_TRUE(dialog->Cells(2, r).startsWith(QStringLiteral("03.02.2014  09:05:0")))
+            << dialog->Cells(2, r).toStdString();
+    EXPECT_FALSE(grid()->isEnabled());
+    dialog->close();
+}
+
+TEST_F(DeviceUi, UnplugDuringDownloadLeavesAUsableProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=1,bytes=200000,hangup=20000")}));
+    ASSERT_NO_FATAL_FAILURE(openInstrument(0));
+    grid()->setRow(1);
+    form->StringGrid1DblClick();
+    EXPECT_TRUE(form->statusText().startsWith(QStringLiteral(" Загрузка файла:")));
+    ASSERT_TRUE(spinUntil([&] { return !errors.isEmpty(); }, 10000));
+    EXPECT_FALSE(form->ComPort1->connected());
+    EXPECT_FALSE(form->state.tableMode);
+    EXPECT_FALSE(form->downloadOutstanding);
+    EXPECT_TRUE(grid()->isEnabled());
+    EXPECT_EQ(grid()->popupMenu(), form->PopupMenu2);
+    EXPECT_FALSE(form->statusText().startsWith(QStringLiteral(" Загрузка файла:")));
+
+    // The instrument is gone: the device list says so, and the program goes on.
+    form->N11Click();
+    EXPECT_EQ(dialog->Cells(0, 1), QStringLiteral("Устройства не обнаружены"));
+    dialog->close();
+}
+
+// Pictures of the device road for a person to look at: runs only with KV_SCREENSHOT_DIR set.
+TEST_F(DeviceUi, Screenshots)
+{
+    const QString out = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "KV_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    ASSERT_NO_FATAL_FAILURE(
+        start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=3"), QStringLiteral("--scanner"),
+               QStringLiteral("serial=00456,files=2,bytes=60000,paced"), QStringLiteral("--indicator"),
+               QStringLiteral("serial=00777,late=400")}));
+    form->N11Click();
+    kvtest::spin(200);
+    dialog->grab().save(out + QStringLiteral("/device_list.png"));
+
+    // The scanner's file list, then the device list again with its green flag.
+    const int row = rowOfPort(sim.ports()[1].port);
+    dialog->setRow(row);
+    dialog->Button1Click();
+    ASSERT_TRUE(spinUntil([&] { return form->statusText().contains(QStringLiteral("подключен по")); }, 5000));
+    kvtest::spin(200);
+    form->grab().save(out + QStringLiteral("/file_list.png"));
+    form->N11Click();
+    kvtest::spin(200);
+    dialog->grab().save(out + QStringLiteral("/device_list_open.png"));
+    dialog->close();
+    ASSERT_TRUE(spinUntil([&] { return form->statusText().contains(QStringLiteral("подключен по")); }, 5000));
+
+    grid()->setRow(1);
+    form->StringGrid1DblClick();
+    ASSERT_TRUE(spinUntil([&] { return form->state.receivedByteCount * 3 > form->state.expectedByteCount; }, 10000));
+    form->grab().save(out + QStringLiteral("/download_progress.png"));
+    ASSERT_TRUE(spinUntil([&] { return form->statusText().contains(QStringLiteral("Количество записей")); }, 20000));
+    kvtest::spin(300);
+    form->grab().save(out + QStringLiteral("/downloaded_samples.png"));
+}
+
+} // namespace

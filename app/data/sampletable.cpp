@@ -80,6 +80,7 @@ void SampleTable::setCell(int col, int row, const QString &text)
         r.plain.reset();
         r.kind = Row::Empty;
     }
+    convertValue(r);
 }
 
 bool SampleTable::isTimeEmpty(int row) const
@@ -108,16 +109,27 @@ bool SampleTable::isValueEmpty(int row) const
 
 SampleTable::ValueState SampleTable::valueState(int row, double *out) const
 {
-    if (isValueEmpty(row))
+    if (row < 0 || row >= rowCount())
         return ValueState::Empty;
     const Row &r = rows_[size_t(row)];
-    const QStringView text = r.kind == Row::Sample ? valueView(r) : QStringView(r.plain->c1);
+    if (out && r.state == ValueState::Number)
+        *out = r.number;
+    return r.state;
+}
+
+void SampleTable::convertValue(Row &r)
+{
+    const QStringView text = r.kind == Row::Sample  ? valueView(r)
+                             : r.kind == Row::Plain ? QStringView(r.plain->c1)
+                                                    : QStringView();
+    r.number = 0;
+    if (text.isEmpty()) {
+        r.state = ValueState::Empty;
+        return;
+    }
     const auto v = parseCommaNumber(text);
-    if (!v)
-        return ValueState::NotNumber;
-    if (out)
-        *out = *v;
-    return ValueState::Number;
+    r.state = v ? ValueState::Number : ValueState::NotNumber;
+    r.number = v.value_or(0);
 }
 
 std::optional<double> SampleTable::valueNumber(int row) const
@@ -148,6 +160,7 @@ void SampleTable::setSampleRow(int row, QStringView time, QStringView value)
     r.valueLen = static_cast<unsigned char>(value.size());
     std::copy_n(time.utf16(), time.size(), r.time);
     std::copy_n(value.utf16(), value.size(), r.value);
+    convertValue(r);
 }
 
 void SampleTable::setSeparatorRow(int row)
@@ -159,6 +172,7 @@ void SampleTable::setSeparatorRow(int row)
     Row &r = rows_[size_t(row)];
     r.plain.reset();
     r.kind = Row::Empty;
+    r.state = ValueState::Empty;
 }
 
 QString SampleTable::timeOf(int row) const

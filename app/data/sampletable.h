@@ -63,11 +63,15 @@ private:
     struct Row {
         enum Kind : unsigned char { Empty, Sample, Plain } kind = Empty;
         unsigned char timeLen = 0, valueLen = 0;
+        // The value cell converted once when written: every chart and statistics pass reads it.
+        ValueState state = ValueState::Empty;
+        double number = 0;
         char16_t time[kTimeChars];
         char16_t value[kValueChars];
         std::unique_ptr<Texts> plain;
     };
     static QStringView valueView(const Row &r);
+    static void convertValue(Row &r);
     void makePlain(Row &r, int row);
 
     std::vector<Row> rows_;

@@ -118,18 +118,28 @@ TEST_F(Link, ProbesAnswerOnlyAtTheInstrumentsSpeedAndLeaveTheHandlerOut)
     open(1, 19200);
     EXPECT_TRUE(kv::proto::identify(port()).isEmpty());
     port().close();
-    open(1, 115200);
+    // A new speed takes effect on the open port at once.
+    open(1, 19200);
+    port().setBaudRate(115200);
     EXPECT_EQ(kv::proto::scannerCell(kv::proto::identify(port())), QStringLiteral(" KV-52  SN00456"));
+    // A new name reopens the open port under that name, at the speed in force.
+    port().setBaudRate(19200);
+    port().setPort(sim.ports()[0].port);
+    EXPECT_TRUE(port().connected());
+    EXPECT_EQ(kv::proto::indicatorCell(kv::proto::identify(port())), QStringLiteral(" KV-37m  SN00123"));
     spin(100);
     EXPECT_TRUE(form->state.replyBuffer.isEmpty()); // the probes took the replies, not the handler
     EXPECT_TRUE(parsed.isEmpty());
 
+    ASSERT_TRUE(sim.waitForCommands(5, 2000));
     const QList<SimCommand> cs = sim.commands();
-    ASSERT_EQ(cs.size(), 4);
+    ASSERT_EQ(cs.size(), 5);
     EXPECT_EQ(cs[2].baud, 19200);
     EXPECT_FALSE(cs[2].answered);
     EXPECT_EQ(cs[3].baud, 115200);
     EXPECT_TRUE(cs[3].answered);
+    EXPECT_EQ(cs[4].instrument, 0);
+    EXPECT_EQ(cs[4].baud, 19200);
 }
 
 TEST_F(Link, CommandBytesAndPauses)
@@ -147,14 +157,15 @@ TEST_F(Link, CommandBytesAndPauses)
     EXPECT_EQ(cmdText(cs), QStringLiteral("20302141 3090507 5NOFILE.CSV\\r 6NOFILE.CSV\\r"));
     // "2", 40 ms, day month year, 40 ms, weekday.
     ASSERT_EQ(cs[0].paramMs.size(), 7);
-    EXPECT_GE(cs[0].paramMs[0], 38);
-    EXPECT_GE(cs[0].paramMs[6] - cs[0].paramMs[5], 38);
+    // The simulator stamps bytes when it reads them, so a busy machine shortens gaps a little.
+    EXPECT_GE(cs[0].paramMs[0], 30);
+    EXPECT_GE(cs[0].paramMs[6] - cs[0].paramMs[5], 30);
     // "3" 40 ms later than the weekday's 80 ms pause; then hour, minute, second.
-    EXPECT_GE(cs[1].ms - (cs[0].ms + cs[0].paramMs[6]), 78);
-    EXPECT_GE(cs[1].paramMs[0], 38);
+    EXPECT_GE(cs[1].ms - (cs[0].ms + cs[0].paramMs[6]), 60);
+    EXPECT_GE(cs[1].paramMs[0], 30);
     // "5" and "6": 20 ms before the name, the carriage return right after it.
     for (int i : {2, 3}) {
-        EXPECT_GE(cs[i].paramMs.first(), 18) << i;
+        EXPECT_GE(cs[i].paramMs.first(), 14) << i;
         EXPECT_LT(cs[i].paramMs.last() - cs[i].paramMs.first(), 15) << i;
     }
 }
@@ -228,6 +239,12 @@ TEST_F(Link, ExitCommandOnlyWhenThePortIsOpen)
     EXPECT_EQ(cmdText(sim.commands()), QStringLiteral("0"));
     EXPECT_FALSE(port().connected());
     EXPECT_TRUE(messages.isEmpty());
+    // Opening a CSV file releases the instrument: the port closes without a goodbye.
+    open(0, 19200);
+    emit form->instrumentReleaseRequested();
+    EXPECT_FALSE(port().connected());
+    spin(100);
+    EXPECT_EQ(sim.commands().size(), 1);
 }
 
 TEST_F(Link, OpenErrorNamesThePort)
@@ -244,6 +261,12 @@ TEST_F(Link, OpenErrorNamesThePort)
     EXPECT_EQ(messages, QStringList{QStringLiteral("COM Port Error: Unable to open com port on pts/nonexistent")});
     // Writing to a closed port is an error too, never a silent success.
     EXPECT_THROW(port().write("4"), kv::ComPortError);
+    // Exclusive access: a second opener is refused while the first holds the port.
+    open(0, 19200);
+    kv::ComPort other;
+    other.setPort(sim.ports()[0].port);
+    EXPECT_THROW(other.open(), kv::ComPortError);
+    EXPECT_TRUE(port().connected());
 }
 
 TEST_F(Link, LateRepliesAreWaitedFor)

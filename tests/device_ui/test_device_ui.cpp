@@ -12,10 +12,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -487,6 +489,7 @@ TEST_F(DeviceUi, Screenshots)
     form->N11Click();
     kvtest::spin(200);
     dialog->grab().save(out + QStringLiteral("/device_list.png"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(out + QStringLiteral("/screen_device_list.png"));
 
     // The scanner's file list, then the device list again with its green flag.
     const int row = rowOfPort(sim.ports()[1].port);

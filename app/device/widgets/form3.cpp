@@ -50,7 +50,11 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent), form1_(qobject_cast<TForm1 *>
     setWindowTitle(QStringLiteral("Выбор устройства"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowStaysOnTopHint);
-    QFont f(QStringLiteral("MS Sans Serif"));
+    // Where MS Sans Serif is missing, a face of similar width keeps the cells readable
+    // within their designed column widths.
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("Arial")});
     f.setPointSize(8);
     setFont(f);
     setFixedSize(kClientWidth, kClientHeight);

@@ -174,6 +174,11 @@ TEST_F(Link, ReplyInManySmallPiecesIsParsedOnce)
 {
     startSim({"--indicator", "files=1,bytes=4000,chunk=3,gap=1"});
     browse(0);
+    if (qEnvironmentVariableIsSet("KV_SCREENSHOT_DIR")) {
+        form->show();
+        spin(300);
+        form->grab().save(qEnvironmentVariable("KV_SCREENSHOT_DIR") + QStringLiteral("/device_list.png"));
+    }
     EXPECT_EQ(form->StringGrid1->Cells(0, 0), QStringLiteral(" Имя файла"));
     EXPECT_TRUE(form->statusText().startsWith(QStringLiteral(" KV-37m, номер ")));
     EXPECT_TRUE(form->statusText().endsWith(QStringLiteral(", подключен по ") + sim.ports()[0].port));
@@ -189,6 +194,11 @@ TEST_F(Link, ReplyInManySmallPiecesIsParsedOnce)
         form->statusText().contains(QStringLiteral("\\") + name + QStringLiteral(" _____  Количество записей: ")))
         << form->statusText().toStdString();
     EXPECT_EQ(form->state.receivedByteCount, form->state.expectedByteCount);
+    if (qEnvironmentVariableIsSet("KV_SCREENSHOT_DIR")) {
+        form->show();
+        spin(300);
+        form->grab().save(qEnvironmentVariable("KV_SCREENSHOT_DIR") + QStringLiteral("/device_download.png"));
+    }
 }
 
 TEST_F(Link, DeleteAllCascadeWithThreeFiles)

@@ -2,9 +2,19 @@
 
 #include "data/trendfit.h"
 
-#include <vector>
-
 namespace kv {
+namespace {
+
+// First row at or after `from` whose value cell is empty; rows past the end read as empty.
+int firstEmptyFrom(const SampleTable &table, int from)
+{
+    int r = from;
+    while (r < table.rowCount() && !table.isValueEmpty(r))
+        ++r;
+    return r;
+}
+
+} // namespace
 
 void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, LineChartData &out)
 {
@@ -13,61 +23,72 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
     const int rows = table.rowCount();
     if (rows <= 1)
         return;
-
-    // Read every value cell once: the walk, the fits and the run ends all use these.
-    // nextEmpty[i] is the first row >= i whose value cell is empty (past the end counts).
-    std::vector<double> value(size_t(rows) + 2, 0.0); // rows past the end read as 0
-    std::vector<char> isNumber(size_t(rows), 0);
-    std::vector<int> nextEmpty(size_t(rows) + 2);
-    nextEmpty[size_t(rows)] = rows; // reading past the last row gives an empty cell
-    nextEmpty[size_t(rows) + 1] = rows + 1;
-    for (int r = 1; r < rows; ++r) {
-        double v = 0;
-        if (table.valueState(r, &v) == SampleTable::ValueState::Number) {
-            value[size_t(r)] = v;
-            isNumber[size_t(r)] = 1;
-        }
-    }
-    for (int r = rows - 1; r >= 1; --r)
-        nextEmpty[size_t(r)] = table.isValueEmpty(r) ? r : nextEmpty[size_t(r) + 1];
-    // Prefix sums give each run's mean in O(1) when no fit is needed for the drawing.
-    std::vector<long double> prefix(size_t(rows) + 2, 0.0L);
-    for (int r = 1; r <= rows; ++r)
-        prefix[size_t(r) + 1] = prefix[size_t(r)] + value[size_t(r)];
-
     ChartSeries &s1 = out.Series1(), &s2 = out.Series2(), &s4 = out.Series4();
     s1.reserve(rows - 1);
     s2.reserve(rows - 1);
     s4.reserve(rows - 1);
 
-    CubicFit fit;
-    fit.c0 = meanBr;
+    // The points of a run are added with their raw values while the run's sums are taken;
+    // when the run ends, its fit corrects them in place (trend removal) and its mean goes
+    // onto the mean line. No second pass over the table and no copy of the values.
     int runStart = 1;
+    bool inRun = false; // false before the first row that is not a number
+    long double T[4] = {0, 0, 0, 0};
+    int seg1 = 0, seg2 = 0, seg4 = 0; // where the current run's points begin in each series
+
+    auto finishRun = [&](int stopRow, bool stopEmpty) {
+        if (!inRun)
+            return;
+        CubicFit fit;
+        if (stopEmpty && stopRow > runStart) {
+            // The run is exactly the rows drawn since it began: fit from the sums taken.
+            fit = cubicTrendFitFromSums(stopRow - runStart, T, meanBr);
+        } else {
+            // The run starts at a row that is not a number, or a non-number cell that is not
+            // empty cut it short: it reaches to the row before the next empty value cell.
+            const int end = firstEmptyFrom(table, runStart + 1) - 1;
+            fit = cubicTrendFit(table, runStart, end, meanBr);
+        }
+        for (int i = seg4; i < s4.count(); ++i)
+            s4.at(i).y = meanBr;
+        if (!removeTrend)
+            return;
+        for (int i = seg1; i < s1.count(); ++i) {
+            SeriesPoint &p = s1.at(i);
+            p.y = detrend(p.y, fit, (long long)p.x + 1 - runStart + 1, meanBr);
+        }
+        for (int i = seg2; i < s2.count(); ++i) {
+            SeriesPoint &p = s2.at(i);
+            p.y = detrend(p.y, fit, (long long)p.x + 1 - runStart + 1, meanBr);
+        }
+    };
+
     for (int r = 1; r < rows; ++r) {
         const double x = r - 1;
-        if (isNumber[size_t(r)]) {
-            double y = value[size_t(r)];
-            if (removeTrend)
-                y = detrend(y, fit, r - runStart + 1, meanBr);
+        double y = 0;
+        const SampleTable::ValueState st = table.valueState(r, &y);
+        if (st == SampleTable::ValueState::Number) {
             s1.add(x, y);
             s2.add(x, y);
             s4.add(x, meanBr);
+            const long double t = r - runStart + 1, v = y;
+            T[0] += v;
+            T[1] += t * v;
+            T[2] += t * t * v;
+            T[3] += t * t * t * v;
             continue;
         }
+        finishRun(r, st == SampleTable::ValueState::Empty);
         s1.addNull(x);
         s4.addNull(x);
-        // The run that follows: from r + 1 to the row before the first empty value cell
-        // at or after r + 2. After a separator in the last row it is the one row past the
-        // end, which reads as 0.
         runStart = r + 1;
-        const int end = nextEmpty[size_t(r) + 2] - 1;
-        const long long n = (long long)end - runStart + 1;
-        if (removeTrend) {
-            fit = cubicTrendFit(value.data() + runStart, n, meanBr);
-        } else if (n > 0) {
-            meanBr = double((prefix[size_t(end) + 1] - prefix[size_t(runStart)]) / (long double)n);
-        }
+        inRun = true;
+        T[0] = T[1] = T[2] = T[3] = 0;
+        seg1 = s1.count();
+        seg2 = s2.count();
+        seg4 = s4.count();
     }
+    finishRun(rows, true); // past the last row the cells read as empty
 }
 
 } // namespace kv

@@ -7,7 +7,7 @@ namespace kv {
 void ChartSeries::clear()
 {
     points_.clear();
-    labelText_.clear();
+    labelText_.resize(0); // keeps the buffer for the next fill
     ends_.clear();
 }
 
@@ -53,9 +53,9 @@ QString ChartSeries::label(int i) const
 
 int ChartSeries::lowerBound(double x) const
 {
-    return int(std::lower_bound(points_.begin(), points_.end(), x,
-                                [](const SeriesPoint &p, double v) { return p.x < v; })
-               - points_.begin());
+    return int(
+        std::lower_bound(points_.begin(), points_.end(), x, [](const SeriesPoint &p, double v) { return p.x < v; }) -
+        points_.begin());
 }
 
 std::optional<int> ChartSeries::indexOfX(double x) const

@@ -24,6 +24,8 @@ public:
     const std::vector<SeriesPoint> &points() const { return points_; }
     int count() const { return int(points_.size()); }
     const SeriesPoint &operator[](int i) const { return points_[size_t(i)]; }
+    // For fills that correct the points of a run once the run is complete.
+    SeriesPoint &at(int i) { return points_[size_t(i)]; }
     bool empty() const { return points_.empty(); }
 
     void clear();
@@ -46,7 +48,7 @@ public:
 private:
     std::vector<SeriesPoint> points_;
     bool keepsLabels_;
-    QString labelText_;              // all labels, back to back
+    QString labelText_;               // all labels, back to back
     std::vector<std::uint32_t> ends_; // end of label i in labelText_
 };
 

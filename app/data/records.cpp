@@ -45,9 +45,9 @@ QString recordPanelCaption(int recordCount)
 
 QString recordRangeCaption(const RecordRange &r)
 {
-    return QStringLiteral("Диапазон [") + QString::number(r.first - 1) + QStringLiteral("..")
-           + QString::number(r.last - 1) + QStringLiteral("]") + QStringLiteral("  L=")
-           + QString::number(r.last - r.first + 1);
+    return QStringLiteral("Диапазон [") + QString::number(r.first - 1) + QStringLiteral("..") +
+           QString::number(r.last - 1) + QStringLiteral("]") + QStringLiteral("  L=") +
+           QString::number(r.last - r.first + 1);
 }
 
 QString recordRangeResetCaption()

@@ -1,7 +1,5 @@
 #include "data/trendfit.h"
 
-#include <vector>
-
 namespace kv {
 namespace {
 
@@ -75,6 +73,11 @@ CubicFit solve(std::ptrdiff_t count, const ld T[4], double &meanBr)
 }
 
 } // namespace
+
+CubicFit cubicTrendFitFromSums(std::ptrdiff_t n, const long double T[4], double &meanBr)
+{
+    return solve(n, T, meanBr);
+}
 
 CubicFit cubicTrendFit(const double *values, std::ptrdiff_t n, double &meanBr)
 {

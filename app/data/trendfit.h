@@ -27,6 +27,10 @@ CubicFit cubicTrendFit(const SampleTable &table, int firstRow, int lastRow, doub
 // a row that does not convert. Lets a caller that has parsed the rows once fit many runs.
 CubicFit cubicTrendFit(const double *values, std::ptrdiff_t n, double &meanBr);
 
+// The fit from value sums already taken over a run of n rows: T[k] = sum of t^k * v over
+// the rows that convert, t the 1-based position. For callers that sum while they walk.
+CubicFit cubicTrendFitFromSums(std::ptrdiff_t n, const long double T[4], double &meanBr);
+
 // Horner form (((c3*t + c2)*t + c1)*t + c0), as every caller evaluates it.
 inline double evalCubic(const CubicFit &f, long long t)
 {

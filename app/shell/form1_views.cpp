@@ -93,9 +93,21 @@ void TForm1::buildChartOverlays()
     Panel21->setAutoFillBackground(true);
     Panel21->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setPanelLook(Panel21, true);
-    const QFontMetrics fm(Panel21->font());
-    const int barLeft = fm.horizontalAdvance(QStringLiteral(" Запись ")) + 2;
-    const int barWidth = std::max(40, fm.horizontalAdvance(QString(19, QLatin1Char(' '))) - 6);
+    // The scroll bar covers the blank run of the caption; the range text sits right of
+    // "из N". Where this font is wider than the form's, a smaller size keeps all in 289 px.
+    const QString head = QStringLiteral(" Запись"), blanks(19, QLatin1Char(' '));
+    QFont small = Panel21->font();
+    for (int pt = 8; pt >= 6; --pt) {
+        small.setPointSize(pt);
+        const QFontMetrics m(small);
+        if (m.horizontalAdvance(head + blanks + QStringLiteral("из 0000 ") + kv::recordRangeResetCaption()) + 6 <=
+            kOverlayWidth)
+            break;
+    }
+    Panel21->setFont(small);
+    const QFontMetrics fm(small);
+    const int barLeft = fm.horizontalAdvance(head) + 3;
+    const int barWidth = std::max(30, fm.horizontalAdvance(head + blanks) - 3 - barLeft);
     ScrollBar7 = new QScrollBar(Qt::Horizontal, Panel21);
     ScrollBar7->setObjectName(QStringLiteral("ScrollBar7"));
     ScrollBar7->setRange(1, 1);
@@ -116,9 +128,7 @@ void TForm1::buildChartOverlays()
     Panel23 = new QLabel(kv::recordRangeResetCaption(), Panel21);
     Panel23->setObjectName(QStringLiteral("Panel23"));
     Panel23->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const int rangeW = fm.horizontalAdvance(QStringLiteral("Диапазон [000000..000000]  L=000000"));
-    const int rangeLeft = std::max(barLeft + barWidth + fm.horizontalAdvance(QStringLiteral("из 0000")) + 4,
-                                   kOverlayWidth - rangeW - 4);
+    const int rangeLeft = fm.horizontalAdvance(head + blanks + QStringLiteral("из 0000"));
     Panel23->setGeometry(rangeLeft, 0, kOverlayWidth - rangeLeft - 4, kOverlayHeight);
     Panel21->hide();
 

@@ -46,7 +46,8 @@ TEST(Decimate, KeepsFirstMinMaxLastPerBucketAndBreaksAtNulls)
     pts.push_back({2.1, 7, false});
     pts.push_back({2.6, 7, false});
     kv::Decimated d;
-    kv::decimate(pts, 0, int(pts.size()), [](const kv::SeriesPoint &p) { return (long long)std::floor(p.x); }, d);
+    kv::decimate(
+        pts, 0, int(pts.size()), [](const kv::SeriesPoint &p) { return (long long)std::floor(p.x); }, d);
     EXPECT_EQ(d.index, (std::vector<int>{0, 1, 2, 3, 4, 6, 7}));
     EXPECT_EQ(d.breaks, (std::vector<int>{0, 5}));
 
@@ -54,7 +55,8 @@ TEST(Decimate, KeepsFirstMinMaxLastPerBucketAndBreaksAtNulls)
     std::vector<kv::SeriesPoint> many(1000000);
     for (int i = 0; i < 1000000; ++i)
         many[size_t(i)] = {double(i), std::sin(i * 0.37) * 10, false};
-    kv::decimate(many, 0, 1000000, [](const kv::SeriesPoint &p) { return (long long)(p.x / 10000); }, d);
+    kv::decimate(
+        many, 0, 1000000, [](const kv::SeriesPoint &p) { return (long long)(p.x / 10000); }, d);
     EXPECT_LE(d.index.size(), 400u);
     EXPECT_EQ(d.index.front(), 0);
     EXPECT_EQ(d.index.back(), 999999);

@@ -14,7 +14,8 @@ std::string pts(const kv::ChartSeries &s)
     for (const kv::SeriesPoint &p : s.points()) {
         if (!out.empty())
             out += ' ';
-        out += QString::number(p.x).toStdString() + ':' + (p.isNull ? std::string("-") : QString::number(p.y).toStdString());
+        out += QString::number(p.x).toStdString() + ':' +
+               (p.isNull ? std::string("-") : QString::number(p.y).toStdString());
     }
     return out;
 }
@@ -90,6 +91,19 @@ TEST(LineFill, TrendIsFittedPerRecord)
     for (int i = 7; i <= 10; ++i)
         EXPECT_NEAR(d.Series1()[i].y, 7, 1e-9);
     EXPECT_NEAR(mean, 7, 1e-12);
+}
+
+TEST(LineFill, ACellThatIsNotANumberIsAGapAndStartsANewRun)
+{
+    // Row 4 holds "ab": the run from row 2 still reaches to row 6 and counts it as 0.
+    kv::SampleTable t = makeTable({2, 4, 0, 6, 8});
+    t.setCell(1, 4, QStringLiteral("ab"));
+    kv::LineChartData d;
+    double mean = 0;
+    kv::fillLineChart(t, false, mean, d);
+    EXPECT_EQ(pts(d.Series1()), "0:- 1:2 2:4 3:- 4:6 5:8");
+    EXPECT_EQ(pts(d.Series4()), "0:- 1:4 2:4 3:- 4:7 5:7");
+    EXPECT_EQ(pts(d.Series2()), "1:2 2:4 4:6 5:8");
 }
 
 TEST(LineFill, EmptyTableGivesOnlyTheReturnRowGap)

@@ -74,7 +74,7 @@ TEST_F(LinePolar, SteppingThroughRecords)
     EXPECT_EQ(form.Chart1->bottomAxis()->max(), 109);
     const kv::ChartSeries &p1 = form.Chart2->data.PolarSeries1();
     ASSERT_EQ(p1.count(), 48);
-    EXPECT_EQ(p1[1].x, 8); // R(360 / 48) = R(7,5) = 8
+    EXPECT_EQ(p1[1].x, 8);  // R(360 / 48) = R(7,5) = 8
     EXPECT_EQ(p1[3].x, 22); // R(22,5) = 22
     // The left axis follows the record: R(max + 1) .. R(min - 1) within 0..20.
     EXPECT_EQ(form.Chart1->leftAxis()->max(), std::min(20.0, double(std::nearbyint(form.state.br.maximum + 1))));

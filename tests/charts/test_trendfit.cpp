@@ -11,7 +11,8 @@ TEST(TrendFit, ExactCubicsAreFittedExactly)
     struct Case {
         double c0, c1, c2, c3;
         int n;
-    } cases[] = {{5, 0.1, -0.01, 0.001, 4}, {7.5, -0.3, 0.02, 0.0005, 10}, {1, 2, 0, 0, 25}, {12, 0, 0.004, -0.00005, 120}};
+    } cases[] = {
+        {5, 0.1, -0.01, 0.001, 4}, {7.5, -0.3, 0.02, 0.0005, 10}, {1, 2, 0, 0, 25}, {12, 0, 0.004, -0.00005, 120}};
     for (const Case &c : cases) {
         std::vector<double> v(size_t(c.n));
         double sum = 0;

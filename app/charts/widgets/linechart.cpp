@@ -37,7 +37,7 @@ LineChart::LineChart(QWidget *parent) : QWidget(parent)
     Label1->setAttribute(Qt::WA_TranslucentBackground);
     Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Label1->resize(37, 46);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2 = new QLabel(this);
     Label2->setAttribute(Qt::WA_TransparentForMouseEvents);
     Label2->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -63,6 +63,20 @@ LineChart::LineChart(QWidget *parent) : QWidget(parent)
     tipTimer_->setSingleShot(true);
     tipTimer_->setInterval(250);
     connect(tipTimer_, &QTimer::timeout, this, &LineChart::showTip);
+}
+
+bool LineChart::event(QEvent *e)
+{
+    // A new statistics text: widen the label where this font needs more than its 107
+    // pixels, keeping its right edge where it was placed.
+    if (e->type() == QEvent::LayoutRequest && Label2) {
+        const int want = std::max(107, Label2->sizeHint().width());
+        if (want != Label2->width()) {
+            const int right = Label2->geometry().right();
+            Label2->setGeometry(right - want + 1, Label2->y(), want, std::max(53, Label2->sizeHint().height()));
+        }
+    }
+    return QWidget::event(e);
 }
 
 void LineChart::setVerticalMargins(int top, int bottom)
@@ -144,7 +158,8 @@ void LineChart::paintEvent(QPaintEvent *)
         p.setPen(Qt::black);
         p.drawLine(pr.left() - kTickLen, y, pr.left(), y);
         const QString t = chartpaint::axisLabel(v);
-        p.drawText(QRect(0, y - fm.height() / 2, pr.left() - kTickLen - 2, fm.height()), Qt::AlignRight | Qt::AlignVCenter, t);
+        p.drawText(QRect(0, y - fm.height() / 2, pr.left() - kTickLen - 2, fm.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, t);
         for (int m = 1; m <= left_.minorTicks; ++m) {
             const double mv = v + ty.step * m / (left_.minorTicks + 1);
             if (mv > left_.max())

@@ -57,6 +57,7 @@ signals:
     void undoneZoom(); // after a mouse undo-zoom has been applied
 
 protected:
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;

@@ -33,7 +33,8 @@ QPointF PolarChart::centre() const
 double PolarChart::radiusPixels() const
 {
     const QRect area = rect().adjusted(marginLeft, marginTop, -marginRight, -marginBottom);
-    const int labelRoom = fontMetrics().height() + fontMetrics().horizontalAdvance(QStringLiteral("000")) / 2 + 6;
+    // Room outside the circle for the angle labels, which run along their rays.
+    const int labelRoom = fontMetrics().horizontalAdvance(QStringLiteral("000")) + 8;
     return std::max(10.0, std::min(area.width(), area.height()) / 2.0 - labelRoom);
 }
 
@@ -58,25 +59,35 @@ void PolarChart::paintEvent(QPaintEvent *)
     const double R = radiusPixels();
     const QFontMetrics fm(font());
 
-    // Radius grid: dotted circles at the label steps, the outer circle solid.
+    // Radius grid: dotted circles at every increment; labels where they fit.
     p.setRenderHint(QPainter::Antialiasing, true);
-    const chartpaint::Ticks tr = chartpaint::ticksFor(radius_, R, fm.height() + 2);
+    const double span = std::max(1e-12, radius_.max() - radius_.min());
+    const chartpaint::Ticks grid = chartpaint::ticksFor(radius_, R, 3);
+    const chartpaint::Ticks tr = chartpaint::ticksFor(radius_, R, fm.height());
     p.setPen(QPen(chartpaint::kGridSilver, 1, Qt::DotLine));
-    for (int i = 0; i < tr.count; ++i) {
-        const double rr = (tr.at(i) - radius_.min()) / std::max(1e-12, radius_.max() - radius_.min()) * R;
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < grid.count; ++i) {
+        const double rr = (grid.at(i) - radius_.min()) / span * R;
         if (rr > 0.5 && rr < R - 0.5)
             p.drawEllipse(c, rr, rr);
     }
-    // Angle grid every 10 degrees, labels rotated along the circle.
+    // Angle grid every 10 degrees; each label runs outward along its ray, turned so that
+    // it never reads upside down.
     for (double a = 0; a < 360 - 1e-9; a += angleIncrement) {
         p.setPen(QPen(chartpaint::kGridSilver, 1, Qt::DotLine));
         p.drawLine(c, QPointF(c.x() + R * std::cos(a * kDeg), c.y() - R * std::sin(a * kDeg)));
         p.save();
         p.translate(c);
-        p.rotate(90 - a);
         p.setPen(Qt::black);
         const QString t = QString::number(int(a));
-        p.drawText(QPointF(-fm.horizontalAdvance(t) / 2.0, -R - 4), t);
+        const double baseline = fm.ascent() / 2.0 - 1;
+        if (a > 90 && a < 270) {
+            p.rotate(180 - a);
+            p.drawText(QPointF(-R - 4 - fm.horizontalAdvance(t), baseline), t);
+        } else {
+            p.rotate(-a);
+            p.drawText(QPointF(R + 4, baseline), t);
+        }
         p.restore();
     }
     p.setPen(QPen(Qt::black, 1));
@@ -84,7 +95,7 @@ void PolarChart::paintEvent(QPaintEvent *)
     p.drawEllipse(c, R, R);
     // Radius labels up the vertical line from the centre.
     for (int i = 0; i < tr.count; ++i) {
-        const double rr = (tr.at(i) - radius_.min()) / std::max(1e-12, radius_.max() - radius_.min()) * R;
+        const double rr = (tr.at(i) - radius_.min()) / span * R;
         const QString t = chartpaint::axisLabel(tr.at(i));
         p.drawText(QPointF(c.x() - fm.horizontalAdvance(t) - 3, c.y() - rr + fm.ascent() / 2.0 - 1), t);
         p.drawLine(QPointF(c.x() - 2, c.y() - rr), QPointF(c.x(), c.y() - rr));

@@ -475,6 +475,49 @@ TEST_F(DeviceUi, UnplugDuringDownloadLeavesAUsableProgram)
     dialog->close();
 }
 
+TEST_F(DeviceUi, DownloadThatNeverCompletesIsAbandonedThroughTheDeviceList)
+{
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=0")}));
+    writeFile(0, "20140203.CSV", kTwoRecords);
+    ASSERT_NO_FATAL_FAILURE(openInstrument(0));
+    const QString line = form->statusText();
+    // The file goes away behind the list: the instrument's answer is no content reply.
+    ASSERT_TRUE(
+        QFile::rename(filesDir(0) + QStringLiteral("/20140203.CSV"), filesDir(0) + QStringLiteral("/20140204.CSV")));
+    grid()->setRow(1);
+    form->StringGrid1DblClick();
+    kvtest::spin(300);
+    EXPECT_TRUE(form->statusText().startsWith(QStringLiteral(" Загрузка файла:")));
+    EXPECT_TRUE(form->downloadOutstanding);
+
+    // Back through the device list ("Закрыть", "Открыть"): the list comes again.
+    form->N11Click();
+    dialog->setRow(1);
+    ASSERT_EQ(dialog->Button1->text(), QStringLiteral("Закрыть"));
+    dialog->Button1Click();
+    ASSERT_EQ(dialog->Button1->text(), QStringLiteral("Открыть"));
+    dialog->Button1Click();
+    ASSERT_TRUE(spinUntil([&] { return form->statusText() == line; }, 3000)) << form->statusText().toStdString();
+    EXPECT_EQ(grid()->Cells(0, 1), QStringLiteral("20140204.CSV"));
+    EXPECT_FALSE(form->state.tableMode);
+    EXPECT_EQ(grid()->popupMenu(), form->PopupMenu2);
+    EXPECT_FALSE(form->N13->isEnabled());
+
+    // Or through row 1, which acts as "Возврат" while a download is outstanding.
+    ASSERT_TRUE(QFile::remove(filesDir(0) + QStringLiteral("/20140204.CSV")));
+    grid()->setRow(1);
+    form->StringGrid1DblClick();
+    kvtest::spin(300);
+    EXPECT_TRUE(form->statusText().startsWith(QStringLiteral(" Загрузка файла:")));
+    grid()->setRow(1);
+    form->StringGrid1DblClick();
+    ASSERT_TRUE(spinUntil([&] { return form->statusText() == line; }, 3000)) << form->statusText().toStdString();
+    EXPECT_FALSE(form->state.tableMode);
+    EXPECT_FALSE(form->downloadOutstanding);
+    EXPECT_EQ(grid()->RowCount(), 32); // the instrument holds no file now
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 // Pictures of the device road for a person to look at: runs only with KV_SCREENSHOT_DIR set.
 TEST_F(DeviceUi, Screenshots)
 {

@@ -124,6 +124,7 @@ void TForm1::DrawLevelLabels(QPainter &p)
     const QChar sep = QLocale().decimalPoint().at(0);
     const auto &levels = plot->map().levels;
     const int count = int(levels.size());
+    const QRectF area = plot->plotRect().adjusted(-0.5, -0.5, 0.5, 0.5);
     QString text;
     for (int i = 0; i < count; ++i) {
         if (const auto t = kv::levelLabelText(levels[size_t(i)].upToValue, sep))
@@ -133,7 +134,11 @@ void TForm1::DrawLevelLabels(QPainter &p)
                 continue;
             // The third vertex; a shorter line is labelled at its last one.
             const kv::IsoPoint &v = line.points[std::min<size_t>(2, line.points.size() - 1)];
-            p.drawText(plot->toPixel(v.x, v.z), text);
+            const QPointF at = plot->toPixel(v.x, v.z);
+            // While zoomed, lines outside the shown part keep their labels out of the frame.
+            if (!area.contains(at))
+                continue;
+            p.drawText(at, text);
         }
         if (i == count - 3)
             p.setPen(Qt::red);

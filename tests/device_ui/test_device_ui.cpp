@@ -518,6 +518,23 @@ TEST_F(DeviceUi, DownloadThatNeverCompletesIsAbandonedThroughTheDeviceList)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(DeviceUi, OpenOnAVanishedPortShowsThePortErrorAndKeepsTheDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123")}));
+    form->N11Click();
+    const QString port = sim.ports()[0].port;
+    sim.stop(); // unplugged after the scan, before "Открыть"
+    dialog->Timer1->stop();
+    dialog->setRow(1);
+    dialog->Button1Click();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], QStringLiteral("COM Port Error: Unable to open com port on ") + port);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(form->state.selectedPort, port);
+    EXPECT_FALSE(form->ComPort1->connected());
+    dialog->close();
+}
+
 // Pictures of the device road for a person to look at: runs only with KV_SCREENSHOT_DIR set.
 TEST_F(DeviceUi, Screenshots)
 {

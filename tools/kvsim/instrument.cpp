@@ -338,7 +338,8 @@ void Instrument::pump(qint64 now)
                 credit_ -= double(w);
         }
         if (cfg_.hangupAfter >= 0 && totalSent_ >= cfg_.hangupAfter) {
-            hangUp();
+            unplugWanted_ = true;
+            out_.clear();
             return;
         }
         if (w <= 0)
@@ -358,7 +359,6 @@ void Instrument::hangUp()
     ::close(slave_);
     master_ = slave_ = -1;
     out_.clear();
-    hungUp_ = true;
 }
 
 } // namespace kvsim

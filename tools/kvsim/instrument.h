@@ -47,8 +47,11 @@ public:
     void onReadable(qint64 now);
     void onTimer(qint64 now);
 
-    // Set when the hang-up fault has pulled the plug.
-    bool hungUp() const { return hungUp_; }
+    // The hang-up fault: once its byte count is sent, unplugWanted() turns true; the
+    // owner takes the port out of the registry first and then calls hangUp(), so that
+    // an application noticing the lost line no longer finds the port listed.
+    bool unplugWanted() const { return unplugWanted_ && master_ >= 0; }
+    void hangUp();
 
 private:
     struct Reply {
@@ -62,7 +65,6 @@ private:
     void execute(qint64 now);
     void queue(QByteArray reply, qint64 now);
     void pump(qint64 now);
-    void hangUp();
     QDateTime clock() const;
     QList<FileEntry> listing() const;
 
@@ -88,7 +90,7 @@ private:
     qint64 creditAt_ = 0;
     qint64 nextChunkAt_ = 0;
     qint64 totalSent_ = 0;
-    bool hungUp_ = false;
+    bool unplugWanted_ = false;
 };
 
 } // namespace kvsim

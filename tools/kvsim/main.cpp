@@ -220,9 +220,10 @@ int main(int argc, char **argv)
                 owners[k]->onTimer(now);
         }
         for (size_t i = 0; i < instruments.size(); ++i)
-            if (instruments[i]->hungUp() && !values[i].isEmpty()) {
+            if (instruments[i]->unplugWanted()) {
                 registry.remove(values[i]);
                 values[i].clear();
+                instruments[i]->hangUp();
             }
     }
     if (log)

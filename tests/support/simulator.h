@@ -39,7 +39,8 @@ struct SimCommand {
     int baud = 0;          // line speed in force when it arrived
     char cmd = 0;          // '0'..'7' (or any other byte received)
     QByteArray param;      // parameter bytes as received ("20140203.CSV\r"; "0302141")
-    QList<int> paramMs;    // arrival of each parameter byte, ms after the command byte
+    QList<int> paramMs;    // arrival of each parameter byte, ms after the command byte (stamped
+                           // on reading: under load up to several ms late)
     bool answered = false; // false: wrong speed, unknown command or incomplete parameter
 };
 

@@ -230,27 +230,33 @@ TEST_F(DeviceUi, ScannerFoundAt115200AndSilentPortDisablesItsRow)
 
 TEST_F(DeviceUi, HotPlugAppearsWithinASecondAndUnchangedScansDoNotProbe)
 {
-    start({QStringLiteral("--indicator"), QStringLiteral("serial=00123")});
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123")}));
+    ASSERT_NO_FATAL_FAILURE(openInstrument(0)); // a connection is open while the dialog watches
     form->N11Click();
     ASSERT_EQ(dialog->RowCount(), 2);
-    EXPECT_EQ(dialog->probingScans, 1);
-    ASSERT_TRUE(sim.waitForCommands(2, 2000));
-    dialog->Timer1Timer(); // nothing changed: no probe
+    const int scans = dialog->probingScans;
+    ASSERT_TRUE(sim.waitForCommands(5, 2000)); // 7, 1, 4, then 7 and 1 again
+    dialog->Timer1Timer();                     // nothing changed: no probe
     kvtest::spin(150);
-    EXPECT_EQ(dialog->probingScans, 1);
-    EXPECT_EQ(sim.commands().size(), 2);
+    EXPECT_EQ(dialog->probingScans, scans);
+    EXPECT_EQ(sim.commands().size(), 5);
     dialog->setRow(1);
 
     ExtraSim plugged;
     ASSERT_TRUE(plugged.start(sim.registryPath(), {QStringLiteral("--scanner"), QStringLiteral("serial=00456")}));
     ASSERT_TRUE(spinUntil([&] { return dialog->RowCount() == 3; }, 2500));
-    EXPECT_EQ(dialog->probingScans, 2);
+    EXPECT_EQ(dialog->probingScans, scans + 1);
     EXPECT_EQ(dialog->Row(), 1);
     EXPECT_EQ(dialog->StringGrid1->currentRow(), 0);
     const int row = rowOfPort(plugged.port);
     ASSERT_GT(row, 0);
     EXPECT_EQ(dialog->Cells(0, row), QStringLiteral(" KV-52  SN00456"));
+    // The connection is open again, on its own port and at its own speed.
+    EXPECT_TRUE(form->ComPort1->connected());
+    EXPECT_EQ(form->ComPort1->port(), sim.ports()[0].port);
+    EXPECT_EQ(form->ComPort1->baudRate(), 19200);
     dialog->close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DeviceUi, OpenDownloadReturnAndClose)

@@ -53,8 +53,9 @@ public:
     // The "Открыть" branch for the row of the open connection (or the selected row when
     // none shows it): the main window's "Возврат" goes back to the file list through it.
     void reopenFileList();
-    // Reopens the selected connection after probes left the port closed or renamed.
-    void reopenConnection();
+    // Reopens the selected connection after probes left the port closed or renamed, at the
+    // connection's own speed; a failure is shown unless quiet.
+    void reopenConnection(bool quiet = false);
 
 protected:
     void reject() override;

@@ -25,17 +25,26 @@ void TForm3::ScanDevices(bool forced)
     updateOpenButton(Row());
 }
 
-void TForm3::reopenConnection()
+void TForm3::reopenConnection(bool quiet)
 {
     TForm1 &f = *form1_;
     if (f.state.selectedPort == kNoPortSelected)
         return;
-    f.guardPort([&] {
+    auto reopen = [&] {
         if (f.ComPort1->port() != f.state.selectedPort)
             f.ComPort1->setPort(f.state.selectedPort);
         f.ComPort1->setBaudRate(connectionBaud);
         f.ComPort1->open();
-    });
+    };
+    if (!quiet) {
+        f.guardPort(reopen);
+        return;
+    }
+    try {
+        reopen();
+    } catch (const kv::ComPortError &) {
+        // the next use of the connection reports it
+    }
 }
 
 void TForm3::Button3Click()
@@ -47,8 +56,12 @@ void TForm3::Button3Click()
 void TForm3::Timer1Timer()
 {
     const int row = Row();
+    const int probed = probingScans;
     ScanDevices(false);
     setRow(row); // a row that no longer exists is simply not selected again
+    // The probes closed the connection; once a second is no time for a message box.
+    if (probingScans != probed)
+        reopenConnection(true);
 }
 
 bool TForm3::openRow(int row)

@@ -148,12 +148,16 @@ TEST_F(Link, CommandBytesAndPauses)
     open(0, 19200);
     kv::proto::setDate(port(), QDate(2014, 2, 3));
     kv::proto::setTime(port(), QTime(9, 5, 7));
+    // The instrument's clock now runs from the time set.
+    port().pause(80);
+    EXPECT_TRUE(kv::proto::clockCell(kv::proto::queryClock(port())).startsWith(QStringLiteral("03.02.2014  09:05:0")));
     kv::proto::beginDownload(port());
     kv::proto::sendFileName(port(), QStringLiteral("NOFILE.CSV"));
     kv::proto::deleteFile(port(), QStringLiteral("NOFILE.CSV"));
-    ASSERT_TRUE(sim.waitForCommands(4, 3000));
-    const QList<SimCommand> cs = sim.commands();
-    ASSERT_EQ(cs.size(), 4);
+    ASSERT_TRUE(sim.waitForCommands(5, 3000));
+    QList<SimCommand> cs = sim.commands();
+    ASSERT_EQ(cs.size(), 5);
+    cs.removeAt(2); // the clock query
     EXPECT_EQ(cmdText(cs), QStringLiteral("20302141 3090507 5NOFILE.CSV\\r 6NOFILE.CSV\\r"));
     // "2", 40 ms, day month year, 40 ms, weekday.
     ASSERT_EQ(cs[0].paramMs.size(), 7);

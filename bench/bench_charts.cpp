@@ -45,7 +45,8 @@ struct Charts {
     kv::BrStats br;
 };
 
-// The three passes that follow every fill of the table; best of three runs.
+// The three passes that follow every fill of the table; best of three runs, the charts'
+// memory already in place as it is for every fill after the first.
 double fills(const kv::SampleTable &t, Charts &c, bool trend)
 {
     double best = 1e9;
@@ -84,6 +85,13 @@ int main(int argc, char **argv)
     {
         const kv::SampleTable t1m = makeTable(1000000);
         Charts big;
+        // The first fill also pays for the series' memory; later fills reuse it.
+        bench::figure("fills_1m_first", bench::seconds([&] {
+                          kv::computeStatistics(t1m, 2, t1m.rowCount() - 1, big.br);
+                          kv::fillLineChart(t1m, false, big.br.mean, big.line);
+                          kv::fillPolarDiagram(t1m, big.line.Series1(), big.br.mean, big.polar);
+                      }),
+                      "s");
         bench::figure("fills_1m", fills(t1m, big, false), "s");
         bench::figure("fills_1m_trend", fills(t1m, big, true), "s");
         // The three passes one by one.

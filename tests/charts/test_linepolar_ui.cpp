@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -198,6 +199,32 @@ TEST_F(LinePolar, ZoomsAndRadiusZoom)
     form.Button6->click();
     EXPECT_DOUBLE_EQ(form.Chart2->radiusAxis()->max(), 20);
     EXPECT_DOUBLE_EQ(form.Chart2->radiusAxis()->increment(), 2);
+}
+
+TEST_F(LinePolar, MouseZoomAndItsUndo)
+{
+    loadTwoRecords();
+    QApplication::processEvents();
+    const QRect pr = form.Chart1->plotRect();
+    const QPoint from = pr.topLeft() + QPoint(pr.width() / 4, pr.height() / 4);
+    const QPoint to = pr.center();
+    QTest::mousePress(form.Chart1, Qt::LeftButton, {}, from);
+    QTest::mouseRelease(form.Chart1, Qt::LeftButton, {}, to);
+    QTest::qWait(300); // the zoom animates
+    EXPECT_TRUE(form.Chart1->isZoomed());
+    EXPECT_NEAR(form.Chart1->bottomAxis()->min(), 110 / 4.0, 1);
+    EXPECT_NEAR(form.Chart1->bottomAxis()->max(), 55, 1);
+    EXPECT_NEAR(form.Chart1->leftAxis()->max(), 15, 0.2);
+    EXPECT_DOUBLE_EQ(form.Chart1->leftAxis()->increment(), 0.02); // Chart1Zoom ran
+
+    // Dragging towards the upper left undoes it.
+    QTest::mousePress(form.Chart1, Qt::LeftButton, {}, to);
+    QTest::mouseRelease(form.Chart1, Qt::LeftButton, {}, from);
+    QTest::qWait(300);
+    EXPECT_FALSE(form.Chart1->isZoomed());
+    EXPECT_EQ(form.Chart1->bottomAxis()->min(), 0);
+    EXPECT_EQ(form.Chart1->bottomAxis()->max(), 110);
+    EXPECT_EQ(form.Chart1->leftAxis()->max(), 20);
 }
 
 TEST_F(LinePolar, HoverTips)

@@ -52,6 +52,7 @@ void TForm1::ExitInstrument()
         }
     }
     ComPort1->close();
+    state.replyBuffer.clear(); // the program ends here: the last emptying point
 }
 
 QString TForm1::selectedDeviceCell() const

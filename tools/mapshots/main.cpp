@@ -63,5 +63,11 @@ int main(int argc, char **argv)
     settle();
     form.Chart3->contour->zoomTo(4, 14, 1, 5);
     shot(QStringLiteral("view7_contour_free_zoomed"));
+    // The 6 x 12 surface with cell borders, 20 % transparency and the smooth palette.
+    form.N26->trigger();
+    form.N3D1->trigger();
+    form.G1->trigger();
+    form.N8->trigger();
+    shot(QStringLiteral("view6_surface6x12_borders_transparent_smooth"));
     return 0;
 }

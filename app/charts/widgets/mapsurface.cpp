@@ -108,7 +108,7 @@ bool MapSurface::ensureGraph()
         if (pos == QSurface3DSeries::invalidSelectionPosition() || !series_->dataProxy())
             return;
         const QSurfaceDataItem *item = series_->dataProxy()->itemAt(pos);
-        if (!item)
+        if (!item || std::isnan(item->y()))
             return;
         tip_ = QString::number(double(item->y()), 'g', 4).replace(QLatin1Char('.'), QLatin1Char(','));
         QToolTip::showText(container_->mapToGlobal(tipPos_), tip_, container_);
@@ -214,8 +214,8 @@ void MapSurface::applyData(bool force)
         auto *row = new QSurfaceDataRow(nx);
         for (int x = 0; x < nx; ++x) {
             const double v = g[size_t(x) * size_t(nz) + size_t(z)];
-            // A missing node lies on the surface's floor; its cells are transparent.
-            (*row)[x].setPosition(QVector3D(float(x), std::isnan(v) ? float(leftMin_) : float(v), float(z)));
+            // A missing node stays NaN: the graph leaves the triangles that touch it out.
+            (*row)[x].setPosition(QVector3D(float(x), float(v), float(z)));
         }
         arr->append(row);
     }

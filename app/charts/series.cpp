@@ -1,5 +1,7 @@
 #include "charts/series.h"
 
+#include "platform/memhint.h"
+
 #include <algorithm>
 
 namespace kv {
@@ -13,7 +15,10 @@ void ChartSeries::clear()
 
 void ChartSeries::reserve(int n)
 {
-    points_.reserve(size_t(n));
+    if (size_t(n) > points_.capacity()) {
+        points_.reserve(size_t(n));
+        platform::adviseLargeBuffer(points_.data(), points_.capacity() * sizeof(SeriesPoint));
+    }
     if (keepsLabels_) {
         ends_.reserve(size_t(n));
         labelText_.reserve(qsizetype(n) * 5);

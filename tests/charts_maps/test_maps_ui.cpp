@@ -49,6 +49,7 @@ TEST_F(MapViews, ContourViewLayoutAndMargins)
     EXPECT_EQ(c()->plotSize(), QSize(646, 334));
     EXPECT_EQ(c()->margins(), (kv::Margins{31, 31, 110, 94}));
     EXPECT_EQ(c()->contour->map().nodes.size(), 52u);
+    EXPECT_EQ(c()->contour->map().nodes, c()->surface->map().nodes) << "both series get the same nodes";
 
     // Re-choosing the shown view changes nothing: the zoom stays.
     c()->contour->zoomTo(2, 6, 0, 2);

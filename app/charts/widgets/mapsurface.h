@@ -22,6 +22,7 @@ public:
 
     // Series6's nodes; the drawing catches up when the surface is shown.
     void setMap(const kv::GridMapData &map);
+    const kv::GridMapData &map() const { return map_; }
 
     // Three-colour scale: end colour at the lowest value, mid at the middle, start at the highest.
     void setColours(const QColor &start, const QColor &mid, const QColor &end);

@@ -76,11 +76,11 @@ bool Simulator::start(const QStringList &args, int timeoutMs)
         QString a = args[i];
         full << a;
         if ((a == QLatin1String("--indicator") || a == QLatin1String("--scanner")) && i + 1 < args.size()) {
-            QString spec = args[++i];
-            if (!spec.contains(QLatin1String("dir=")))
-                spec += (spec.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("dir=") + workDir() +
+            QString opts = args[++i];
+            if (!opts.contains(QLatin1String("dir=")))
+                opts += (opts.isEmpty() ? QString() : QStringLiteral(",")) + QStringLiteral("dir=") + workDir() +
                         QStringLiteral("/files%1").arg(n);
-            full << spec;
+            full << opts;
             ++n;
         }
     }

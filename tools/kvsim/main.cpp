@@ -25,16 +25,16 @@ void onSignal(int)
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: kv-sim [--registry FILE] [--log FILE] [--seed N] (--indicator SPEC | --scanner SPEC)...\n"
+                 "usage: kv-sim [--registry FILE] [--log FILE] [--seed N] (--indicator OPTS | --scanner OPTS)...\n"
                  "       kv-sim generate --out FILE [--bytes N] [--kind indicator|scanner] [--seed N]\n"
-                 "SPEC: serial=00123,dir=PATH,files=N,bytes=N,clock=YYYY-MM-DDThh:mm:ss,paced,late=MS,\n"
+                 "OPTS: serial=00123,dir=PATH,files=N,bytes=N,clock=YYYY-MM-DDThh:mm:ss,paced,late=MS,\n"
                  "      chunk=N,gap=MS,no-prompt,garbage,hangup=N\n");
     return 2;
 }
 
-bool parseSpec(const QString &spec, kvsim::Config &cfg)
+bool parseOptions(const QString &opts, kvsim::Config &cfg)
 {
-    for (const QString &item : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString &item : opts.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString key = item.section(QLatin1Char('='), 0, 0).trimmed();
         const QString val = item.section(QLatin1Char('='), 1);
         bool ok = true;
@@ -159,7 +159,7 @@ int main(int argc, char **argv)
         } else if ((a == QLatin1String("--indicator") || a == QLatin1String("--scanner")) && i + 1 < args.size()) {
             kvsim::Config cfg;
             cfg.kind = a == QLatin1String("--indicator") ? kvsim::Kind::Indicator : kvsim::Kind::Scanner;
-            if (!parseSpec(next, cfg))
+            if (!parseOptions(next, cfg))
                 return usage();
             configs.push_back(cfg);
             ++i;

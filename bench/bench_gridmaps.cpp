@@ -45,10 +45,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const kv::SampleTable table = bigTable(1000000);
-    const kv::GridMapSpec spec{999, 99, false, false};
+    const kv::GridMapLayout layout{999, 99, false, false};
     double mean = 0;
     kv::GridMapData map;
-    bench::figure("gridmap_fill_999x99", medianMs(7, [&] { map = kv::fillGridMap(table, spec, mean); }), "ms");
+    bench::figure("gridmap_fill_999x99", medianMs(7, [&] { map = kv::fillGridMap(table, layout, mean); }), "ms");
 
     std::array<double, kv::kContourLevelCount> levels{};
     for (int i = 0; i < kv::kContourLevelCount; ++i)

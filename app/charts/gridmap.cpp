@@ -20,18 +20,18 @@ std::array<ContourLevel, kContourLevelCount> contourLevels(double min, double ma
     return levels;
 }
 
-GridMapData fillGridMap(const SampleTable &table, const GridMapSpec &spec, double &meanBr)
+GridMapData fillGridMap(const SampleTable &table, const GridMapLayout &layout, double &meanBr)
 {
     GridMapData map;
-    map.length = std::max(1, spec.length);
-    map.width = std::max(1, spec.width);
-    const int L = spec.transpose ? map.width : map.length;
-    const int P = spec.transpose ? map.length : map.width;
+    map.length = std::max(1, layout.length);
+    map.width = std::max(1, layout.width);
+    const int L = layout.transpose ? map.width : map.length;
+    const int P = layout.transpose ? map.length : map.width;
     const long long R = std::max(0, table.rowCount() - 2);
-    const bool trend = spec.trendRemoval;
+    const bool trend = layout.trendRemoval;
 
     auto addNode = [&](int line, int pos, double v) {
-        if (spec.transpose)
+        if (layout.transpose)
             map.nodes.push_back({pos, v, line});
         else
             map.nodes.push_back({line, v, pos});

@@ -32,7 +32,7 @@ struct ContourLevel {
 inline constexpr int kContourLevelCount = 10;
 
 // What a fill reads besides the table.
-struct GridMapSpec {
+struct GridMapLayout {
     int length = 1;         // along x
     int width = 1;          // along z
     bool transpose = false; // grid lines run along the length
@@ -50,7 +50,7 @@ struct GridMapData {
 
 // Builds the nodes and the ten levels. With trend removal on, every grid line is corrected by
 // its own cubic trend fit, which leaves meanBr at the mean of the last fitted line.
-GridMapData fillGridMap(const SampleTable &table, const GridMapSpec &spec, double &meanBr);
+GridMapData fillGridMap(const SampleTable &table, const GridMapLayout &layout, double &meanBr);
 
 // Level i sits at min + (max - min) * (2i + 1) / 20; levels 0-1 blue, 8-9 red, the rest black.
 std::array<ContourLevel, kContourLevelCount> contourLevels(double min, double max);

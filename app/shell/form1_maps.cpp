@@ -76,20 +76,20 @@ void TForm1::connectMapControls()
 
 void TForm1::FillGridMaps()
 {
-    kv::GridMapSpec spec;
+    kv::GridMapLayout layout;
     if (N23->isChecked() || N25->isChecked()) {
-        spec.length = 12;
-        spec.width = 3;
+        layout.length = 12;
+        layout.width = 3;
     } else if (N24->isChecked() || N26->isChecked()) {
-        spec.length = 12;
-        spec.width = 6;
+        layout.length = 12;
+        layout.width = 6;
     } else if (N27->isChecked() || N28->isChecked()) {
-        spec.length = gridLength();
-        spec.width = gridWidth();
+        layout.length = gridLength();
+        layout.width = gridWidth();
     }
-    spec.transpose = N34->isChecked();
-    spec.trendRemoval = N33->isChecked();
-    Chart3->setMap(kv::fillGridMap(StringGrid1->table(), spec, state.br.mean));
+    layout.transpose = N34->isChecked();
+    layout.trendRemoval = N33->isChecked();
+    Chart3->setMap(kv::fillGridMap(StringGrid1->table(), layout, state.br.mean));
 }
 
 void TForm1::SetContourMargins()

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -345,6 +346,16 @@ TEST_F(DeviceUi, OpenDownloadReturnAndClose)
     EXPECT_TRUE(grid()->Cells(0, 1).isEmpty());
     EXPECT_FALSE(grid()->isEnabled());
     EXPECT_TRUE(form->statusText().isEmpty());
+    // ResetDisplay emptied the charts and the record navigation.
+    for (const kv::ChartSeries &series : form->Chart1->data.series)
+        EXPECT_TRUE(series.empty());
+    ASSERT_EQ(form->Chart2->data.series[0].count(), 1); // the placeholder far outside the radius
+    EXPECT_EQ(form->Chart2->data.series[0][0].y, 999);
+    EXPECT_TRUE(form->Chart2->data.series[1].empty());
+    EXPECT_FALSE(form->ScrollBar7->isEnabled());
+    EXPECT_EQ(form->ScrollBar7->maximum(), 1);
+    EXPECT_EQ(form->Panel21->text(), QStringLiteral(" Запись                   из 1"));
+    EXPECT_EQ(form->Panel23->text(), QStringLiteral("Диапазон [0000..0000]  L=0000"));
     dialog->close();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }

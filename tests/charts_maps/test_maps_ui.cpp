@@ -9,8 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QThread>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -179,6 +182,31 @@ TEST_F(MapViews, ZoomButtonsAndColours)
     EXPECT_TRUE(s->smoothPalette());
     form->G1->trigger();
     EXPECT_EQ(s->transparencyPercent(), 0);
+}
+
+TEST_F(MapViews, ValueTipAfterRestingOnTheSurface)
+{
+    form->N26->trigger();
+    MapSurface *s = c()->surface;
+    ASSERT_TRUE(s->graphAvailable());
+    QWindow *w = s->graphWindow();
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    const QPointF centre(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent move(QEvent::MouseMove, centre, w->mapToGlobal(centre), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    EXPECT_TRUE(s->lastTip().isEmpty()) << "no tip before 250 ms";
+    for (int i = 0; i < 40 && s->lastTip().isEmpty(); ++i) {
+        QApplication::processEvents();
+        QThread::msleep(25);
+    }
+    bool ok = false;
+    const double v = s->lastTip().replace(u',', u'.').toDouble(&ok);
+    EXPECT_TRUE(ok) << s->lastTip().toStdString();
+    EXPECT_GT(v, 0);
+    EXPECT_LT(v, 20);
 }
 
 TEST_F(MapViews, TransposeRefillsInSampleMode)

@@ -58,6 +58,11 @@ MapSurface::MapSurface(QWidget *parent) : QWidget(parent)
 
 MapSurface::~MapSurface() = default;
 
+QWindow *MapSurface::graphWindow() const
+{
+    return graph_;
+}
+
 bool MapSurface::ensureGraph()
 {
     if (triedGraph_)

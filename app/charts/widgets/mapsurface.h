@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QLabel;
+class QWindow;
 class QStackedLayout;
 class Q3DSurface;
 class QSurface3DSeries;
@@ -64,6 +65,7 @@ public:
     QImage renderImage(const QSize &size);
     // The value tip (ChartTool4): text of the last point picked under the mouse.
     QString lastTip() const { return tip_; }
+    QWindow *graphWindow() const;
 
 protected:
     void showEvent(QShowEvent *e) override;

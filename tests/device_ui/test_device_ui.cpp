@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -221,12 +222,31 @@ TEST_F(DeviceUi, ScannerFoundAt115200AndSilentPortDisablesItsRow)
     EXPECT_EQ(toScanner[2].cmd, '1');
     EXPECT_EQ(toScanner[2].baud, 115200);
 
+    auto pressEnter = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(dialog->StringGrid1, &press);
+    };
+    const int before = sim.commands().size();
     dialog->setRow(silent);
     EXPECT_FALSE(dialog->Button1->isEnabled());
+    pressEnter(); // nothing to open on a silent row
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(form->state.selectedPort, kNoPortSelected);
+
+    // Enter on the scanner's row opens it at 115200 baud.
     dialog->setRow(scanner);
     EXPECT_TRUE(dialog->Button1->isEnabled());
     EXPECT_EQ(dialog->Button1->text(), QStringLiteral("Открыть"));
-    dialog->close();
+    pressEnter();
+    EXPECT_FALSE(dialog->isVisible());
+    ASSERT_TRUE(sim.waitForCommands(before + 1, 2000));
+    const QList<SimCommand> open = commandsSince(before);
+    EXPECT_EQ(open.value(0).cmd, '4');
+    EXPECT_EQ(open.value(0).baud, 115200);
+    EXPECT_EQ(open.value(0).instrument, 0);
+    ASSERT_TRUE(spinUntil(
+        [&] { return form->statusText().startsWith(QStringLiteral(" KV-52, номер 00456, подключен по ")); }, 3000))
+        << form->statusText().toStdString();
 }
 
 TEST_F(DeviceUi, HotPlugAppearsWithinASecondAndUnchangedScansDoNotProbe)

@@ -7,6 +7,7 @@
 #include "charts/widgets/mapchart.h"
 #include "charts/widgets/mapsurface.h"
 #include "charts/widgets/spinbar.h"
+#include "data/csvfile.h"
 #include "data/widgets/samplegrid.h"
 
 #include <QAction>
@@ -39,7 +40,7 @@ int TForm1::gridStepY() const
 
 bool TForm1::tableShowsFileList() const
 {
-    return StringGrid1->table().cell(0, 0) == QStringLiteral(" Имя файла");
+    return StringGrid1->table().cell(0, 0) == kv::fileListHeader(0);
 }
 
 void TForm1::connectMapControls()

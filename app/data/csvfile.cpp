@@ -1,8 +1,9 @@
 #include "data/csvfile.h"
 
+#include "data/codepage.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <array>
@@ -36,23 +37,6 @@ CsvLine parseCsvLine(QStringView line)
 }
 
 namespace {
-
-// windows-1251 is one byte per character, so positions in bytes are positions in characters.
-const std::array<char16_t, 256> &cp1251Table()
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        QByteArray all(256, 0);
-        for (int i = 0; i < 256; ++i)
-            all[i] = char(i);
-        QStringDecoder dec("windows-1251");
-        const QString s = dec.isValid() ? dec(all) : QString::fromLatin1(all);
-        for (int i = 0; i < 256; ++i)
-            t[size_t(i)] = i < s.size() ? s[i].unicode() : char16_t(i);
-        return t;
-    }();
-    return table;
-}
 
 using Cp1251 = std::array<char16_t, 256>;
 

@@ -1,39 +1,23 @@
 // File-list and file-content replies into the table, read by character position.
 #include "device/replyparse.h"
 
+#include "data/codepage.h"
 #include "data/csvfile.h"
 #include "data/numtext.h"
 #include "data/sampletable.h"
 #include "device/protocol.h"
 
-#include <QStringDecoder>
 #include <array>
 #include <cstring>
 
 namespace kv {
 namespace {
 
-const std::array<char16_t, 256> &cp1251()
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t{};
-        QByteArray all(256, '\0');
-        for (int i = 0; i < 256; ++i)
-            all[i] = char(i);
-        QStringDecoder dec("windows-1251");
-        const QString s = dec.isValid() ? dec(all) : QString::fromLatin1(all);
-        for (int i = 0; i < 256; ++i)
-            t[size_t(i)] = i < s.size() ? s[i].unicode() : char16_t(i);
-        return t;
-    }();
-    return table;
-}
-
 // Characters [from, from + count) of the buffer, clipped at its end, into out.
 // Returns how many were copied.
 qsizetype take(const QByteArray &buf, qsizetype from, qsizetype count, char16_t *out)
 {
-    const auto &t = cp1251();
+    const auto &t = cp1251Table();
     qsizetype n = 0;
     for (qsizetype i = from; i < from + count && i < buf.size(); ++i)
         out[n++] = t[uchar(buf[i])];

@@ -47,8 +47,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     writeFileListHeaders();
 
     // The client area (everything below the menu) is 863 x 353 and the border is fixed.
-    const int menuH = menuBar()->sizeHint().height();
-    setFixedSize(kClientWidth, kClientHeight + menuH);
+    normalSize_ = QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    setFixedSize(normalSize_);
     if (const QScreen *scr = screen()) {
         const QRect av = scr->availableGeometry();
         move(av.center() - QPoint(width() / 2, height() / 2));
@@ -154,6 +154,19 @@ void TForm1::showError(const QString &text)
         return;
     }
     QMessageBox::critical(this, windowTitle(), text);
+}
+
+void TForm1::setMaximised(bool on)
+{
+    // The border is fixed: only maximising lifts the size limits, and restoring puts them back.
+    if (on) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        showMaximized();
+    } else {
+        showNormal();
+        setFixedSize(normalSize_);
+    }
 }
 
 void TForm1::N14Click()

@@ -233,6 +233,8 @@ public:
     // ---- messages and stand-ins for tests ---------------------------------------------
     // The application's error handler: a message box, or the test's sink when set.
     void showError(const QString &text);
+    // Maximise or restore the fixed-size window (the settings' "Full").
+    void setMaximised(bool on);
     std::function<void(const QString &)> messageSink;
     // File dialogs and the overwrite prompt; tests replace them.
     std::function<QString()> chooseOpenFile;
@@ -252,6 +254,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override; // FormResize
 
 private:
+    QSize normalSize_;
     void buildMenus();
     void buildPopupMenus();
     void buildPanels();

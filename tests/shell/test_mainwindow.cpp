@@ -196,3 +196,18 @@ TEST_F(MainWindow, AboutBoxHoldsTheMainWindowUntilClosed)
     about.close();
     EXPECT_TRUE(form.isEnabled());
 }
+
+TEST_F(MainWindow, MaximiseLiftsTheFixedSizeAndRestorePutsItBack)
+{
+    const QSize normal = form.size();
+    form.N22->trigger(); // the view survives both changes
+    form.setMaximised(true);
+    EXPECT_TRUE(form.isMaximized());
+    EXPECT_EQ(form.maximumWidth(), QWIDGETSIZE_MAX);
+    form.setMaximised(false);
+    EXPECT_FALSE(form.isMaximized());
+    EXPECT_EQ(form.minimumSize(), normal);
+    EXPECT_EQ(form.maximumSize(), normal);
+    EXPECT_TRUE(form.N22->isChecked());
+    EXPECT_TRUE(form.Chart2->isVisible());
+}

@@ -9,11 +9,17 @@
 
 namespace kv {
 
+// 16 bytes a point: a million-sample table keeps five such series. X values are sample
+// numbers and whole degrees, which a float holds exactly far beyond any table size.
 struct SeriesPoint {
-    double x = 0;
-    double y = 0;
+    float x = 0;
     bool isNull = false; // a gap: lines break here and no marker is drawn
+    double y = 0;
+
+    constexpr SeriesPoint() = default;
+    constexpr SeriesPoint(double px, double py, bool null = false) : x(float(px)), isNull(null), y(py) {}
 };
+static_assert(sizeof(SeriesPoint) == 16);
 
 class ChartSeries {
 public:

@@ -1,6 +1,7 @@
 #include "data/sampletable.h"
 
 #include "data/numtext.h"
+#include "platform/memhint.h"
 
 #include <algorithm>
 
@@ -30,7 +31,13 @@ QString sampleValueCell(QStringView intPart, QStringView fracPart)
 
 void SampleTable::setRowCount(int count)
 {
-    rows_.resize(size_t(std::max(0, count)));
+    const size_t n = size_t(std::max(0, count));
+    if (n > rows_.capacity()) {
+        // A big table: ask for huge pages before the rows are first touched (far fewer page faults).
+        rows_.reserve(n);
+        platform::adviseLargeBuffer(rows_.data(), rows_.capacity() * sizeof(Row));
+    }
+    rows_.resize(n);
 }
 
 QStringView SampleTable::valueView(const Row &r)

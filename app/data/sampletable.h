@@ -38,7 +38,7 @@ public:
     // The value cell as a number (comma as decimal mark); nullopt when empty or not a number.
     std::optional<double> valueNumber(int row) const;
     // Distinguishes "empty" from "not a number" for readers that must stop on the latter.
-    enum class ValueState { Empty, Number, NotNumber };
+    enum class ValueState : unsigned char { Empty, Number, NotNumber };
     ValueState valueState(int row, double *out) const;
 
     // Column 0 := sample number (row - 1), ") ", time; column 1 := value.
@@ -70,6 +70,7 @@ private:
         char16_t value[kValueChars];
         std::unique_ptr<Texts> plain;
     };
+    static_assert(sizeof(Row) <= 48, "a million rows must stay compact");
     static QStringView valueView(const Row &r);
     static void convertValue(Row &r);
     void makePlain(Row &r, int row);

@@ -65,9 +65,9 @@ private:
         unsigned char timeLen = 0, valueLen = 0;
         // The value cell converted once when written: every chart and statistics pass reads it.
         ValueState state = ValueState::Empty;
-        double number = 0;
         char16_t time[kTimeChars];
         char16_t value[kValueChars];
+        double number = 0;
         std::unique_ptr<Texts> plain;
     };
     static_assert(sizeof(Row) <= 48, "a million rows must stay compact");

@@ -101,6 +101,21 @@ std::vector<IsoPolyline> traceIsolines(const std::vector<double> &g, int nx, int
     };
 
     std::vector<char> used(segs.size(), 0);
+    // Follows unused neighbours from segment `cur` across `edge`, appending the far ends to `out`;
+    // returns the edge where the walk stopped.
+    auto walk = [&](long long edge, size_t cur, std::vector<IsoPoint> &out) {
+        for (;;) {
+            const long long n = other(edge, cur);
+            if (n < 0 || used[size_t(n)])
+                return edge;
+            const Segment &sg = segs[size_t(n)];
+            const int inEnd = sg.edge[0] == edge ? 0 : 1;
+            used[size_t(n)] = 1;
+            out.push_back(sg.pt[1 - inEnd]);
+            edge = sg.edge[1 - inEnd];
+            cur = size_t(n);
+        }
+    };
     std::vector<IsoPoint> back;
     for (size_t s0 = 0; s0 < segs.size(); ++s0) {
         if (used[s0])
@@ -108,40 +123,15 @@ std::vector<IsoPolyline> traceIsolines(const std::vector<double> &g, int nx, int
         used[s0] = 1;
         IsoPolyline line;
         line.points = {segs[s0].pt[0], segs[s0].pt[1]};
-        // Forward from the second end.
-        size_t cur = s0;
-        long long edge = segs[s0].edge[1];
         const long long startEdge = segs[s0].edge[0];
-        for (;;) {
-            const long long n = other(edge, cur);
-            if (n < 0 || used[size_t(n)])
-                break;
-            const Segment &sg = segs[size_t(n)];
-            const int inEnd = sg.edge[0] == edge ? 0 : 1;
-            used[size_t(n)] = 1;
-            line.points.push_back(sg.pt[1 - inEnd]);
-            edge = sg.edge[1 - inEnd];
-            cur = size_t(n);
-        }
-        if (edge == startEdge && line.points.size() > 2) {
+        const long long endEdge = walk(segs[s0].edge[1], s0, line.points); // forward from the second end
+        if (endEdge == startEdge && line.points.size() > 2) {
             line.closed = true;
             line.points.back() = line.points.front();
         } else {
             // Backward from the first end, then put those points in front.
             back.clear();
-            cur = s0;
-            edge = startEdge;
-            for (;;) {
-                const long long n = other(edge, cur);
-                if (n < 0 || used[size_t(n)])
-                    break;
-                const Segment &sg = segs[size_t(n)];
-                const int inEnd = sg.edge[0] == edge ? 0 : 1;
-                used[size_t(n)] = 1;
-                back.push_back(sg.pt[1 - inEnd]);
-                edge = sg.edge[1 - inEnd];
-                cur = size_t(n);
-            }
+            walk(startEdge, s0, back);
             if (!back.empty())
                 line.points.insert(line.points.begin(), back.rbegin(), back.rend());
         }

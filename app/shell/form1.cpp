@@ -72,16 +72,7 @@ void TForm1::buildPanels()
     auto *frame = new QGridLayout(Panel1);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
-    auto bar = [](Qt::Orientation o, int thickness) {
-        auto *l = new QLabel;
-        l->setScaledContents(true);
-        l->setPixmap(shellart::frameBar(64, thickness, o));
-        if (o == Qt::Horizontal)
-            l->setFixedHeight(thickness);
-        else
-            l->setFixedWidth(thickness);
-        return l;
-    };
+    const auto bar = shellart::frameBarLabel;
     frame->addWidget(bar(Qt::Horizontal, 12), 0, 0, 1, 3); // Image3, top
     frame->addWidget(bar(Qt::Vertical, 12), 1, 0);         // Image1, left
     gridModel = new kv::SampleGridModel(this);

@@ -263,6 +263,8 @@ private:
     void connectMapControls();
     void showFixedMapView(QAction *entry, bool surface, int width);
     void applyDepthPercentRule();
+    // After the grid length or width changed: axes, depth, the map fill and the contour margins.
+    void gridSizeChanged();
     void pickSurfaceColour(ColourPanel *panel);
     // Line/polar module: overlays on Chart1, menu wiring, the view shown.
     void buildChartOverlays();

@@ -255,6 +255,11 @@ void TForm1::ScrollBar5Change()
         Chart3->leftAxis.setMax(w);
     if (N28->isChecked())
         Chart3->depthAxis.setMax(w);
+    gridSizeChanged();
+}
+
+void TForm1::gridSizeChanged()
+{
     Chart3->axesChanged();
     applyDepthPercentRule();
     if (!tableShowsFileList())
@@ -268,12 +273,7 @@ void TForm1::ScrollBar6Change()
     const int l = gridLength();
     Chart3->Panel20->setText(QString::number(l));
     Chart3->bottomAxis.setMax(l);
-    Chart3->axesChanged();
-    applyDepthPercentRule();
-    if (!tableShowsFileList())
-        FillGridMaps();
-    if (N27->isChecked())
-        SetContourMargins();
+    gridSizeChanged();
     Chart3->ScrollBar3->setValue(Chart3->ScrollBar6->value());
 }
 

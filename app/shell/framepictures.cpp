@@ -1,5 +1,6 @@
 #include "framepictures.h"
 
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,13 +12,26 @@ QPixmap frameBar(int length, int thickness, Qt::Orientation orientation)
     const QSize size = orientation == Qt::Horizontal ? QSize(length, thickness) : QSize(thickness, length);
     QPixmap pm(size);
     QPainter p(&pm);
-    QLinearGradient g(0, 0, orientation == Qt::Horizontal ? 0 : thickness, orientation == Qt::Horizontal ? thickness : 0);
+    QLinearGradient g(0, 0, orientation == Qt::Horizontal ? 0 : thickness,
+                      orientation == Qt::Horizontal ? thickness : 0);
     g.setColorAt(0.0, QColor(96, 104, 116));
     g.setColorAt(0.35, QColor(214, 220, 228));
     g.setColorAt(0.6, QColor(150, 158, 170));
     g.setColorAt(1.0, QColor(70, 76, 86));
     p.fillRect(pm.rect(), g);
     return pm;
+}
+
+QLabel *frameBarLabel(Qt::Orientation orientation, int thickness)
+{
+    auto *l = new QLabel;
+    l->setScaledContents(true);
+    l->setPixmap(frameBar(64, thickness, orientation));
+    if (orientation == Qt::Horizontal)
+        l->setFixedHeight(thickness);
+    else
+        l->setFixedWidth(thickness);
+    return l;
 }
 
 QPixmap aboutPicture()

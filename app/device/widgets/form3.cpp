@@ -83,16 +83,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent), form1_(qobject_cast<TForm1 *>
     auto *frame = new QGridLayout(Panel1);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
-    auto bar = [](Qt::Orientation o) {
-        auto *l = new QLabel;
-        l->setScaledContents(true);
-        l->setPixmap(shellart::frameBar(64, kFrame, o));
-        if (o == Qt::Horizontal)
-            l->setFixedHeight(kFrame);
-        else
-            l->setFixedWidth(kFrame);
-        return l;
-    };
+    auto bar = [](Qt::Orientation o) { return shellart::frameBarLabel(o, kFrame); };
     frame->addWidget(bar(Qt::Horizontal), 0, 0, 1, 3); // Image3, top
     frame->addWidget(bar(Qt::Vertical), 1, 0);         // Image1, left
     frame->addWidget(bar(Qt::Vertical), 1, 2);         // Image2, right

@@ -1,0 +1,177 @@
+// The profile file: values read and set, foreign content kept byte for byte, atomic saves.
+#include "data/appsettings.h"
+#include "data/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+using kv::IniFile;
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+TEST(IniFile, ReadsValuesAsWindowsDoes)
+{
+    const IniFile ini = IniFile::fromBytes("; top comment\r\n"
+                                           "[View]\r\n"
+                                           "  page = 7 \r\n"
+                                           "Y=abc\r\n"
+                                           "dY=12x\r\n"
+                                           "DB=\"C:\\\xc4\xe0\xed\xed\xfb\"\r\n"
+                                           "[polar]\nGeneral=-5\rMean=+255");
+    EXPECT_EQ(ini.intValue("VIEW", "Page", 1), 7);                       // case and blanks do not matter
+    EXPECT_EQ(ini.intValue("View", "Y", 5), 5);                          // not a number
+    EXPECT_EQ(ini.intValue("View", "dY", 1), 1);                         // trailing letters
+    EXPECT_EQ(ini.intValue("View", "X", 10), 10);                        // missing
+    EXPECT_EQ(ini.intValue("Surface", "High", 3), 3);                    // missing section
+    EXPECT_EQ(ini.value("View", "DB", ""), QStringLiteral("C:\\Данны")); // windows-1251, quotes removed
+    EXPECT_EQ(ini.intValue("Polar", "General", 0), -5);                  // LF and CR line ends
+    EXPECT_EQ(ini.intValue("Polar", "Mean", 0), 255);                    // last line without an end
+}
+
+TEST(IniFile, SettingValuesKeepEverythingElseByteForByte)
+{
+    const QByteArray before = "; written by hand\r\n"
+                              "[Other]\r\n"
+                              "Key = keep me   \r\n"
+                              "\r\n"
+                              "[View]\r\n"
+                              "Mean=0\r\n"
+                              "; a comment inside View\r\n"
+                              "Foreign=1\r\n"
+                              "\r\n"
+                              "[Tail]\n"
+                              "x=\xc0\xe1\xe2";
+    IniFile ini = IniFile::fromBytes(before);
+    EXPECT_EQ(ini.toBytes(), before);
+    ASSERT_TRUE(ini.setValue("view", "mean", "1"));
+    ini.setInt("View", "X", 40);
+    ini.setInt("Polar", "General", 16711680);
+    ini.setInt("Tail", "y", 2);
+    EXPECT_EQ(ini.toBytes(), QByteArray("; written by hand\r\n"
+                                        "[Other]\r\n"
+                                        "Key = keep me   \r\n"
+                                        "\r\n"
+                                        "[View]\r\n"
+                                        "Mean=1\r\n"
+                                        "; a comment inside View\r\n"
+                                        "Foreign=1\r\n"
+                                        "X=40\r\n"
+                                        "\r\n"
+                                        "[Tail]\n"
+                                        "x=\xc0\xe1\xe2\r\n"
+                                        "y=2\r\n"
+                                        "[Polar]\r\n"
+                                        "General=16711680\r\n"));
+    // A value windows-1251 cannot hold changes nothing.
+    EXPECT_FALSE(ini.setValue("View", "Mean", QStringLiteral("日本")));
+    EXPECT_EQ(ini.value("View", "Mean", ""), "1");
+}
+
+TEST(IniFile, SaveReplacesTheFileOnlyWhenComplete)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Config.ini");
+    IniFile ini;
+    ASSERT_TRUE(ini.load(path)); // missing: empty
+    ini.setValue("View", "DB", QStringLiteral("D:\\Замеры"));
+    QString error;
+    ASSERT_TRUE(ini.save(path, &error)) << error.toStdString();
+    EXPECT_EQ(readAll(path), QByteArray("[View]\r\nDB=D:\\\xc7\xe0\xec\xe5\xf0\xfb\r\n"));
+
+    // A full disk (a file size limit here): the save fails with a reason, the old file stays
+    // and no partial file is left beside it.
+    for (int i = 0; i < 20; ++i)
+        ini.setInt("View", QStringLiteral("Key%1").arg(i), i);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = ini.save(path, &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readAll(path), QByteArray("[View]\r\nDB=D:\\\xc7\xe0\xec\xe5\xf0\xfb\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Config.ini"});
+
+    // A folder that does not exist: a clear failure.
+    EXPECT_FALSE(ini.save(dir.filePath("missing/Config.ini"), &error));
+}
+
+TEST(AppSettings, DefaultsAndBothMeanings)
+{
+    const kv::AppSettings none = kv::readSettings(IniFile(), "P\\Data\\");
+    EXPECT_EQ(none.graphColor, 16711680u);
+    EXPECT_EQ(none.meanColor, 255u);
+    EXPECT_EQ(none.highColor, 65535u);
+    EXPECT_EQ(none.midColor, 255u);
+    EXPECT_EQ(none.lowColor, 16711680u);
+    EXPECT_EQ(none.page, 1);
+    EXPECT_EQ(none.dataDir, "P\\Data\\");
+    EXPECT_TRUE(none.points);
+    EXPECT_FALSE(none.mean || none.approximate || none.transpose || none.pages || none.grid3D || none.smooth3D ||
+                 none.transparent3D || none.full);
+
+    const kv::AppSettings s = kv::readSettings(
+        IniFile::fromBytes("[Polar]\r\nMean=65280\r\n[View]\r\nMean=7\r\nPoints=0\r\nFull=-1\r\nPages=x\r\n"), "");
+    EXPECT_EQ(s.meanColor, 65280u); // Polar Mean: a colour
+    EXPECT_TRUE(s.mean);            // View Mean: any non-zero integer is true
+    EXPECT_FALSE(s.points);
+    EXPECT_TRUE(s.full);
+    EXPECT_FALSE(s.pages); // unreadable: the default
+}
+
+TEST(AppSettings, WritesAllTwentyKeysInOrder)
+{
+    IniFile ini;
+    kv::AppSettings s;
+    s.dataDir = "C:\\KV\\Data\\";
+    ASSERT_TRUE(kv::writeSettings(ini, s));
+    EXPECT_EQ(ini.toBytes(), QByteArray("[Polar]\r\nGeneral=16711680\r\nMean=255\r\n"
+                                        "[Surface]\r\nHigh=65535\r\nMid=255\r\nLow=16711680\r\n"
+                                        "[View]\r\nPage=1\r\nX=10\r\nY=5\r\ndX=1\r\ndY=1\r\nPoints=1\r\nMean=0\r\n"
+                                        "Approximate=0\r\nTranspose=0\r\nPages=0\r\nGrid3D=0\r\nSmooth3D=0\r\n"
+                                        "Transparent3D=0\r\nFull=0\r\nDB=C:\\KV\\Data\\\r\n"));
+    // No view ticked: Page is not written, an earlier Page stays.
+    IniFile old = IniFile::fromBytes("[View]\r\nPage=4\r\n");
+    s.page = 0;
+    kv::writeSettings(old, s);
+    EXPECT_EQ(old.intValue("View", "Page", 0), 4);
+}
+
+TEST(AppSettings, ScrollBarPositionsAreClampedIntoTheirRanges)
+{
+    struct Case {
+        int x, y, dx, dy;
+        kv::GridBarPositions bars;
+    } const cases[] = {
+        {10, 5, 1, 1, {10, 96, 1, 99}},        {40, 16, 1, 2, {40, 85, 1, 98}}, // Y=16 -> 85, dY=2 -> 98
+        {1, 100, 0, 100, {2, 2, 1, 1}},                                         // below every range
+        {5000, 0, 500, -7, {999, 99, 99, 99}}, {INT_MIN, INT_MIN, INT_MAX, INT_MIN, {2, 99, 99, 99}}, // no overflow
+    };
+    for (const Case &c : cases) {
+        kv::AppSettings s;
+        s.gridLength = c.x, s.gridWidth = c.y, s.stepX = c.dx, s.stepY = c.dy;
+        const kv::GridBarPositions p = kv::gridBarPositions(s);
+        EXPECT_EQ(p.scrollBar6, c.bars.scrollBar6) << c.x;
+        EXPECT_EQ(p.scrollBar5, c.bars.scrollBar5) << c.y;
+        EXPECT_EQ(p.scrollBar8, c.bars.scrollBar8) << c.dx;
+        EXPECT_EQ(p.scrollBar9, c.bars.scrollBar9) << c.dy;
+    }
+    kv::AppSettings back;
+    kv::setFromGridBars(back, {40, 85, 1, 98});
+    EXPECT_EQ(back.gridWidth, 16);
+    EXPECT_EQ(back.stepY, 2);
+}

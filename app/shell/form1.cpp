@@ -33,8 +33,8 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     setFont(f);
     today = [] { return QDate::currentDate(); };
     csvSaveUi = std::make_unique<DialogCsvSaveUi>(this, &saveDialogDir);
-    chooseOpenFile = [this] { return askOpenCsvFile(this, dataDir()); };
-    saveDialogDir = dataDir();
+    chooseOpenFile = [this] { return askOpenCsvFile(this, openDialogDir); };
+    saveDialogDir = openDialogDir = dataDir();
 
     buildPanels();
     buildMenus();
@@ -167,8 +167,8 @@ void TForm1::N14Click()
 
 void TForm1::closeEvent(QCloseEvent *e)
 {
-    // The instrument goodbye and the settings write join here with their modules.
     ExitInstrument();
+    SaveSettings();
     emit closing();
     e->accept();
 }

@@ -196,6 +196,15 @@ public:
     void N42Click();
     void N43Click();
     void N44Click();
+    // The shell's "Open" for the manuals; tests replace it (default: platform::shellOpen).
+    std::function<bool(const QString &)> shellOpen;
+
+    // ---- settings file (settings.cpp) -------------------------------------------------
+    // Config.ini read at start and written at close; while it does not exist the seed is read
+    // (the program folder's copy when the user's own is used). Empty: no settings file.
+    QString settingsFile, settingsSeed;
+    void LoadSettings();
+    void SaveSettings(); // one message when the file cannot be written
 
     // ---- device link: serial port and receive handler (form1_device.cpp) -------------
     kv::ComPort *ComPort1 = nullptr;
@@ -241,6 +250,7 @@ public:
     std::unique_ptr<kv::CsvSaveUi> csvSaveUi;
     std::function<QDate()> today;
     QString saveDialogDir; // the save dialog's initial directory
+    QString openDialogDir; // the open dialog's initial directory (written back as the data directory)
 
 signals:
     void closing();

@@ -25,6 +25,7 @@ QString TForm1::dataDir() const
 
 void TForm1::N12Click()
 {
+    openDialogDir = programDir() + QStringLiteral("Data");
     if (!state.tableMode)
         N13->setEnabled(false); // a cancelled dialog leaves saving off
     const QString path = chooseOpenFile ? chooseOpenFile() : QString();

@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "platform/singleinstance.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,7 +47,12 @@ int runApplication(QApplication &app, int splashMs)
     form1.state.selectedPort = kNoPortSelected;
     form1.state.linkState = 2;
 
-    // 7. Settings are applied here once the settings module is in.
+    // 7. Settings: Config.ini beside the program (or the user's copy), applied to the controls.
+    const QString programDir = form1.programDir();
+    const SettingsFiles settings = locateSettings(programDir, userSettingsDir(), canWriteIn(programDir));
+    form1.settingsFile = settings.file;
+    form1.settingsSeed = settings.seed;
+    form1.LoadSettings();
 
     // 8. The splash becomes the about box.
     about.applyAboutLayout();

@@ -4,19 +4,33 @@
 #include "form2.h"
 #include "platform/shellopen.h"
 
+#include <QDir>
+
+namespace {
+void openManual(const TForm1 &form, const QString &name)
+{
+    // The program's own folder, whatever the current directory; the shell's result is not examined.
+    const QString path = QDir::toNativeSeparators(form.programDir() + name);
+    if (form.shellOpen)
+        form.shellOpen(path);
+    else
+        platform::shellOpen(path);
+}
+} // namespace
+
 void TForm1::N41Click()
 {
-    platform::shellOpen(programDir() + QStringLiteral("Program manual.pdf"));
+    openManual(*this, QStringLiteral("Program manual.pdf"));
 }
 
 void TForm1::N42Click()
 {
-    platform::shellOpen(programDir() + QStringLiteral("KV-37m manual.pdf"));
+    openManual(*this, QStringLiteral("KV-37m manual.pdf"));
 }
 
 void TForm1::N43Click()
 {
-    platform::shellOpen(programDir() + QStringLiteral("KV-52 manual.pdf"));
+    openManual(*this, QStringLiteral("KV-52 manual.pdf"));
 }
 
 void TForm1::N44Click()

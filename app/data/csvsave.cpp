@@ -37,7 +37,8 @@ QString notSavedText(const QString &fileName)
 bool writeCsvReplacing(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    // Unbuffered: a buffered QSaveFile commits a truncated file when the disk fills up.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
             *error = f.errorString();
         f.cancelWriting();

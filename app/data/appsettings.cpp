@@ -14,8 +14,8 @@ const QString kView = QStringLiteral("View");
 
 WinColor readColor(const IniFile &ini, const QString &section, const QString &key, WinColor fallback)
 {
-    // Only the red, green and blue bytes make a colour; a system-colour value (high byte set)
-    // keeps its low bytes rather than turning into an unrelated colour.
+    // Only the red, green and blue bytes make a colour; a high byte (a system-colour code of
+    // other programs) is dropped.
     return WinColor(ini.intValue(section, key, int(fallback))) & 0xFFFFFFu;
 }
 

@@ -1,7 +1,6 @@
 #include "inifile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <array>
 

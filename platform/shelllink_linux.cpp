@@ -147,7 +147,7 @@ bool createShellLink(const QString &target, const QString &linkFile, const QStri
     if (name.endsWith(shellLinkSuffix()))
         name.chop(shellLinkSuffix().size());
 
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.5\n");
+    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nVersion=1.0\n");
     text += QStringLiteral("Name=") + escapeValue(name) + QLatin1Char('\n');
     if (!description.isEmpty())
         text += QStringLiteral("Comment=") + escapeValue(description) + QLatin1Char('\n');

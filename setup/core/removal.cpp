@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <memory>
 
 namespace setup {
 namespace {
@@ -30,8 +31,14 @@ void pause(const RemovalView &v, int ms)
 {
     if (v.pause)
         v.pause(ms);
-    else
-        QThread::msleep(ulong(ms));
+}
+
+// The view with a paced sleep in place of a missing pause; one pacer per run.
+RemovalView withPause(RemovalView v)
+{
+    if (!v.pause)
+        v.pause = [pacer = std::make_shared<PausePacer>()](int ms) { QThread::msleep(ulong(pacer->waitMs(ms))); };
+    return v;
 }
 
 bool isLink(const QFileInfo &fi)
@@ -95,12 +102,23 @@ bool sameFile(const QString &a, const QString &b)
 
 } // namespace
 
+int PausePacer::waitMs(int ms)
+{
+    if (!clock_.isValid())
+        clock_.start();
+    const qint64 now = clock_.elapsed();
+    due_ = std::max(due_ + ms, now);
+    return int(due_ - now);
+}
+
 int clampedProgress(int position, int steps, int maximum)
 {
     return std::min(maximum, position + steps);
 }
 
-void RemoveTree(const QString &folder, int pauseMs, const RemovalView &view)
+namespace {
+
+void removeTree(const QString &folder, int pauseMs, const RemovalView &view)
 {
     const QFileInfo top(folder);
     if (isLink(top)) {
@@ -117,7 +135,7 @@ void RemoveTree(const QString &folder, int pauseMs, const RemovalView &view)
             removeLink(entry);
         else if (entry.isDir()) {
             if (!name.contains(QLatin1Char('.')))
-                RemoveTree(entry.absoluteFilePath(), pauseMs, view);
+                removeTree(entry.absoluteFilePath(), pauseMs, view);
         } else if (!isReadOnly(entry)) {
             QFile::remove(entry.absoluteFilePath());
         }
@@ -128,8 +146,16 @@ void RemoveTree(const QString &folder, int pauseMs, const RemovalView &view)
     QDir().rmdir(folder);
 }
 
-RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalView &view)
+} // namespace
+
+void RemoveTree(const QString &folder, int pauseMs, const RemovalView &view)
 {
+    removeTree(folder, pauseMs, withPause(view));
+}
+
+RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalView &given)
+{
+    const RemovalView view = withPause(given);
     RemovalReport report;
     const QString productKey = QString::fromUtf16(kProductKey);
     report.keyWasPresent = platform::RegistryKey::keyExists(productKey);
@@ -145,8 +171,8 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
     }
     const QString root = report.installRoot;
     if (report.treeFound) {
-        RemoveTree(paths::join(root, QStringLiteral("bpl")), kRemoveTreePauseMs, view);
-        RemoveTree(paths::join(root, QStringLiteral("VCP")), kRemoveTreePauseMs, view);
+        removeTree(paths::join(root, QStringLiteral("bpl")), kRemoveTreePauseMs, view);
+        removeTree(paths::join(root, QStringLiteral("VCP")), kRemoveTreePauseMs, view);
         for (const QString &name :
              {QStringLiteral("Config.ini"), QStringLiteral("KV-37m manual.pdf"), QStringLiteral("KV-52 manual.pdf"),
               QStringLiteral("Program manual.pdf"), paths::appFileName(root)})
@@ -162,8 +188,8 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
         removeFile(desktopLinkFile(context.commonDesktopDir));
     }
     if (report.treeFound && paths::isAbsoluteBase(context.commonProgramsDir)) {
-        RemoveTree(paths::join(context.commonProgramsDir, QString::fromUtf16(kOldMenuGroup)), kRemoveTreePauseMs, view);
-        RemoveTree(menuGroupDir(context.commonProgramsDir), kRemoveTreePauseMs, view);
+        removeTree(paths::join(context.commonProgramsDir, QString::fromUtf16(kOldMenuGroup)), kRemoveTreePauseMs, view);
+        removeTree(menuGroupDir(context.commonProgramsDir), kRemoveTreePauseMs, view);
     }
     pause(view, 250);
     advance(view, 4);

@@ -6,6 +6,7 @@
 // a real folder Tarnell/KV-37m below an absolute base. Symbolic links and junctions are removed as
 // links, never followed. Data and Output in the install root are never entered. When "Inst" does not
 // name such a tree, no file is removed: only the registry entries go, and the wizard says so.
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,7 +26,19 @@ inline constexpr char16_t kNoInstallTreeMessage[] =
 inline constexpr char16_t kRemovedFinalText[] =
     u"Программное обеспечение «КВ-37м связь»\nуспешно удалено с компьютера.";
 
-// How the removal reaches the window. Empty functions are skipped; an empty pause sleeps.
+// Keeps the pace of a run of pauses: each pause ends ms after the previous one ended, so the work
+// done in between counts towards it and the run takes as long as its pauses (never less, and no
+// longer unless the work alone is slower). waitMs() says how long to wait now.
+class PausePacer {
+public:
+    int waitMs(int ms);
+
+private:
+    QElapsedTimer clock_;
+    qint64 due_ = 0; // milliseconds on clock_
+};
+
+// How the removal reaches the window. Empty functions are skipped; an empty pause sleeps, paced.
 struct RemovalView {
     std::function<void(const QString &)> show; // FilenamesLabel caption, repainted at once
     std::function<void(int)> advance;          // FilesProgressBar steps

@@ -121,6 +121,9 @@ Machine::Machine()
     qputenv("KV_REGISTRY_FILE", registry_.filePath("registry.reg").toUtf8());
     QDir().mkpath(desktop());
     QDir().mkpath(programs());
+    QFile notes(home() + "/notes.txt"); // something of the user's that must stay as it is
+    if (notes.open(QIODevice::WriteOnly))
+        notes.write("mine");
 }
 
 Machine::~Machine()

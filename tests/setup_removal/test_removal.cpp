@@ -62,6 +62,13 @@ std::map<QString, QString> without(std::map<QString, QString> l, const QStringLi
     return l;
 }
 
+// The whole temporary area but the install root and the two shortcut folders, whose contents go.
+std::map<QString, QString> outsideTheRoot(const fixture::Machine &m)
+{
+    return without(fixture::listing(m.area()),
+                   {"Program Files/Tarnell/KV-37m", "home/Desktop", "home/.local/share/applications"});
+}
+
 void write(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -86,7 +93,7 @@ TEST(Removal, CompleteTreeLeavesWhatTheUserKeepsAndOnlyTheInstalledCopyOfSetupWh
         write(root + "/Output/reports/chart.bmp", "BM");
         const QString otherCopy = m.area() + "/Downloads/Setup";
         write(otherCopy, "installer");
-        const auto outsideBefore = without(fixture::listing(m.area()), {"Program Files/Tarnell/KV-37m", "home"});
+        const auto outsideBefore = outsideTheRoot(m);
         setup::RemovalContext ctx{m.desktop(), m.programs(), c.runFromInstalledCopy ? root + "/Setup" : otherCopy};
         Recorder rec;
         const setup::RemovalReport report = setup::RemoveInstallation(ctx, rec.view());
@@ -101,7 +108,7 @@ TEST(Removal, CompleteTreeLeavesWhatTheUserKeepsAndOnlyTheInstalledCopyOfSetupWh
         EXPECT_TRUE(QFileInfo(base + "/Tarnell").isDir());
         EXPECT_EQ(fixture::contents(m.desktop()), QStringList());
         EXPECT_EQ(fixture::contents(m.programs()), QStringList());
-        EXPECT_EQ(without(fixture::listing(m.area()), {"Program Files/Tarnell/KV-37m", "home"}), outsideBefore);
+        EXPECT_EQ(outsideTheRoot(m), outsideBefore);
 
         // Registry: the product key goes here, the uninstall entry with its own call.
         EXPECT_FALSE(productKeyExists());
@@ -167,7 +174,7 @@ TEST(Removal, VariationsInsideTheTreeKeepTheirFoldersAndNeverReachOutside)
         write(outside + "/deeper/keep2.txt", "outside");
         write(root + "/Data/2026-01-05.csv", "12:00:00;1,00\r\n");
         c.prepare(root, outside);
-        const auto before = without(fixture::listing(m.area()), {"Program Files/Tarnell/KV-37m", "home"});
+        const auto before = outsideTheRoot(m);
         const auto dataBefore = fixture::listing(root + "/Data");
 
         Recorder rec;
@@ -181,7 +188,7 @@ TEST(Removal, VariationsInsideTheTreeKeepTheirFoldersAndNeverReachOutside)
         kept.sort();
         EXPECT_EQ(fixture::contents(root), kept);
         EXPECT_EQ(fixture::listing(root + "/Data"), dataBefore);
-        EXPECT_EQ(without(fixture::listing(m.area()), {"Program Files/Tarnell/KV-37m", "home"}), before);
+        EXPECT_EQ(outsideTheRoot(m), before);
         EXPECT_FALSE(productKeyExists());
     }
 }

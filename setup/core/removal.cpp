@@ -7,9 +7,11 @@
 #include "shortcuts.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 namespace setup {
@@ -109,6 +111,16 @@ int PausePacer::waitMs(int ms)
     const qint64 now = clock_.elapsed();
     due_ = std::max(due_ + ms, now);
     return int(due_ - now);
+}
+
+std::function<void(int)> windowPause()
+{
+    return [pacer = std::make_shared<PausePacer>()](int ms) {
+        const int wait = pacer->waitMs(ms);
+        QEventLoop loop;
+        QTimer::singleShot(wait, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    };
 }
 
 int clampedProgress(int position, int steps, int maximum)

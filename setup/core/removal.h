@@ -45,6 +45,10 @@ struct RemovalView {
     std::function<void(int)> pause;            // milliseconds
 };
 
+// A pause for the wizard: waits the paced time in a local event loop that keeps repainting and timers
+// (the animation) going but takes no user input. One per run.
+std::function<void(int)> windowPause();
+
 struct RemovalContext {
     QString commonDesktopDir;
     QString commonProgramsDir;

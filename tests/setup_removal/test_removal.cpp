@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -271,6 +272,17 @@ TEST(Removal, OldDesktopLinkAndOldMenuFolderGoWhenPresent)
     EXPECT_EQ(fixture::contents(m.desktop()), QStringList{platform::shellLinkPath("Другая программа")});
     EXPECT_EQ(fixture::contents(m.programs()), QStringList());
     EXPECT_EQ(rec.steps, 174 + 3);
+}
+
+// The wizard's pause lets timers run (the animation plays) while it waits.
+TEST(Removal, WindowPauseKeepsTimersRunning)
+{
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(0);
+    setup::windowPause()(setup::kRemoveTreePauseMs);
+    EXPECT_GT(ticks, 0);
 }
 
 TEST(Removal, ProductKeyThatCannotBeOpenedGivesTheErrorMessageAndRemovesNoFile)

@@ -144,10 +144,13 @@ bool RegistryKey::keyExists(const QString &key)
 
 bool RegistryKey::deleteKey(const QString &key)
 {
-    // RegDeleteTreeW empties the key; the key itself goes with RegDeleteKeyW.
+    // RegDeleteTreeW given a subkey name removes that key too; RegDeleteKeyW covers systems where
+    // it only empties it, and finding nothing left is then success.
     const std::wstring path = wide(key);
-    return RegDeleteTreeW(HKEY_LOCAL_MACHINE, path.c_str()) == ERROR_SUCCESS &&
-           RegDeleteKeyW(HKEY_LOCAL_MACHINE, path.c_str()) == ERROR_SUCCESS;
+    if (RegDeleteTreeW(HKEY_LOCAL_MACHINE, path.c_str()) != ERROR_SUCCESS)
+        return false;
+    const LONG rc = RegDeleteKeyW(HKEY_LOCAL_MACHINE, path.c_str());
+    return rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND;
 }
 
 QStringList RegistryKey::subKeys(const QString &key)

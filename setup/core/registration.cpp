@@ -1,0 +1,40 @@
+#include "registration.h"
+
+#include "platform/registry.h"
+#include "productpaths.h"
+
+namespace setup {
+
+bool WriteProductValue(const QString &name, const QString &data)
+{
+    platform::RegistryKey key;
+    if (!key.open(QString::fromUtf16(kProductKey), true))
+        return false;
+    return key.writeString(name, data);
+}
+
+bool WriteUninstallEntry(const QString &displayName, const QString &setupPath)
+{
+    platform::RegistryKey key;
+    if (!key.open(QString::fromUtf16(kUninstallKey), true))
+        return false;
+    bool ok = key.writeString(QStringLiteral("DisplayName"), displayName);
+    ok = key.writeString(QStringLiteral("UninstallString"), QLatin1Char('"') + setupPath + QLatin1Char('"')) && ok;
+    ok = key.writeString(QStringLiteral("Publiser"), QString::fromUtf16(kPublisher)) && ok;
+    ok = key.writeString(QStringLiteral("DisplayIcon"), setupPath) && ok;
+    return ok;
+}
+
+bool DeleteUninstallEntry()
+{
+    return platform::RegistryKey::deleteKey(QString::fromUtf16(kUninstallKey));
+}
+
+bool registerInstallation(const QString &installBase)
+{
+    const bool product = WriteProductValue(QString::fromUtf16(kInstValue), paths::instValue(installBase));
+    const QString setupCopy = paths::join(paths::installRoot(installBase), paths::setupFileName(installBase));
+    return WriteUninstallEntry(QString::fromUtf16(kDisplayName), setupCopy) && product;
+}
+
+} // namespace setup

@@ -14,15 +14,13 @@ HKEY hkey(void *h)
 
 std::wstring hivePath(std::wstring_view key)
 {
-    while (!key.empty() && (key.front() == L'\\' || key.front() == L'/'))
+    // Only backslashes separate keys: a slash is an ordinary character of a key name
+    // ("...\\Content Type\\application/pdf").
+    while (!key.empty() && key.front() == L'\\')
         key.remove_prefix(1);
-    while (!key.empty() && (key.back() == L'\\' || key.back() == L'/'))
+    while (!key.empty() && key.back() == L'\\')
         key.remove_suffix(1);
-    std::wstring out(key);
-    for (wchar_t &c : out)
-        if (c == L'/')
-            c = L'\\';
-    return out;
+    return std::wstring(key);
 }
 
 RegKey::~RegKey()
@@ -77,8 +75,8 @@ std::vector<std::wstring> RegKey::valueNames() const
     if (!handle_)
         return names;
     DWORD count = 0, longest = 0;
-    if (RegQueryInfoKeyW(hkey(handle_), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longest,
-                         nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    if (RegQueryInfoKeyW(hkey(handle_), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longest, nullptr,
+                         nullptr, nullptr) != ERROR_SUCCESS)
         return names;
     names.reserve(count);
     std::wstring buf(longest + 1, L'\0');
@@ -115,8 +113,8 @@ std::optional<std::wstring> RegKey::readString(const std::wstring &name) const
             return std::nullopt;
         buf.assign(size / sizeof(wchar_t) + 1, L'\0');
         size = DWORD(buf.size() * sizeof(wchar_t));
-        const LONG rc = RegQueryValueExW(hkey(handle_), name.c_str(), nullptr, &type,
-                                         reinterpret_cast<BYTE *>(buf.data()), &size);
+        const LONG rc =
+            RegQueryValueExW(hkey(handle_), name.c_str(), nullptr, &type, reinterpret_cast<BYTE *>(buf.data()), &size);
         if (rc == ERROR_MORE_DATA)
             continue;
         if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
@@ -144,16 +142,16 @@ std::optional<std::uint32_t> RegKey::readDword(const std::wstring &name) const
 
 bool RegKey::writeString(const std::wstring &name, const std::wstring &data)
 {
-    return handle_ && RegSetValueExW(hkey(handle_), name.c_str(), 0, REG_SZ,
-                                     reinterpret_cast<const BYTE *>(data.c_str()),
-                                     DWORD((data.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    return handle_ &&
+           RegSetValueExW(hkey(handle_), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(data.c_str()),
+                          DWORD((data.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 bool RegKey::writeDword(const std::wstring &name, std::uint32_t data)
 {
     const DWORD value = data;
-    return handle_ && RegSetValueExW(hkey(handle_), name.c_str(), 0, REG_DWORD,
-                                     reinterpret_cast<const BYTE *>(&value), sizeof value) == ERROR_SUCCESS;
+    return handle_ && RegSetValueExW(hkey(handle_), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE *>(&value),
+                                     sizeof value) == ERROR_SUCCESS;
 }
 
 bool RegKey::deleteValue(const std::wstring &name)

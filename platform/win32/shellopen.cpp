@@ -8,8 +8,7 @@ namespace kv::win32 {
 
 bool shellOpen(const std::wstring &path, void *owner)
 {
-    const HINSTANCE r =
-        ShellExecuteW(static_cast<HWND>(owner), L"Open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const HINSTANCE r = ShellExecuteW(static_cast<HWND>(owner), L"Open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(r) > 32;
 }
 

@@ -59,9 +59,9 @@ TEST_F(Registry, RoundTripKeepsTextOrderAndTypes)
     // Other readers see ordinary terminated REG_SZ data.
     wchar_t raw[64];
     DWORD type = 0, size = sizeof raw;
-    ASSERT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, (root + L"\\Ярлыки").c_str(), L"DisplayName", RRF_RT_ANY, &type, raw,
-                           &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegGetValueW(HKEY_LOCAL_MACHINE, (root + L"\\Ярлыки").c_str(), L"DisplayName", RRF_RT_ANY, &type, raw, &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(type, DWORD(REG_SZ));
     EXPECT_EQ(std::wstring(raw), L"КВ-37м связь");
     EXPECT_EQ(size, (std::wstring(L"КВ-37м связь").size() + 1) * sizeof(wchar_t));
@@ -101,12 +101,16 @@ TEST_F(Registry, StringsWrittenByOthersReadBack)
 
 TEST_F(Registry, TreesAndSubKeys)
 {
-    for (const wchar_t *path : {L"\\KV37\\A", L"\\KV37\\Б\\deep\\deeper", L"\\Uninstall\\KV37"}) {
+    for (const wchar_t *path :
+         {L"\\KV37\\A", L"\\KV37\\Б\\deep\\deeper", L"\\Uninstall\\KV37", L"\\Content Type\\application/pdf"}) {
         RegKey k;
         ASSERT_TRUE(k.open(root + path, true));
         ASSERT_TRUE(k.writeString(L"x", L"y"));
     }
-    EXPECT_EQ(RegKey::subKeys(root), (std::vector<std::wstring>{L"KV37", L"Uninstall"}));
+    EXPECT_EQ(kvtest::sorted(RegKey::subKeys(root)),
+              (std::vector<std::wstring>{L"Content Type", L"KV37", L"Uninstall"}));
+    EXPECT_EQ(RegKey::subKeys(root + L"\\Content Type"), std::vector<std::wstring>{L"application/pdf"})
+        << "a slash is part of a key name";
     EXPECT_EQ(RegKey::subKeys(root + L"\\KV37"), (std::vector<std::wstring>{L"A", L"Б"}));
     EXPECT_TRUE(RegKey::subKeys(root + L"\\Missing").empty());
 
@@ -115,7 +119,7 @@ TEST_F(Registry, TreesAndSubKeys)
     EXPECT_TRUE(RegKey::deleteTree(root + L"\\KV37"));
     EXPECT_FALSE(RegKey::exists(root + L"\\KV37"));
     EXPECT_FALSE(RegKey::deleteTree(root + L"\\KV37")) << "nothing left to delete";
-    EXPECT_EQ(RegKey::subKeys(root), std::vector<std::wstring>{L"Uninstall"});
+    EXPECT_EQ(kvtest::sorted(RegKey::subKeys(root)), (std::vector<std::wstring>{L"Content Type", L"Uninstall"}));
     EXPECT_EQ(open.readString(L"x"), L"y") << "a sibling tree stays";
 
     for (const wchar_t *hive : {L"", L"\\", L"\\\\"})

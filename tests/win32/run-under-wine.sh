@@ -26,7 +26,7 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 if [ ! -f "$prefix/.kv-ready" ]; then
   rm -rf "$prefix"
-  mkdir -p "$(dirname "$prefix")"
+  mkdir -p "$(dirname "$prefix")" 2>/dev/null
   start=$(date +%s)
   if ! out=$("$wine" wineboot -i 2>&1) || [ ! -f "$prefix/system.reg" ]; then
     echo "skipped: Wine cannot start here (wineboot -i failed): $(echo "$out" | tail -n 3 | tr '\n' ' ')"

@@ -3,7 +3,7 @@
 # Runs the cross-compiled Win32 tests under wine64 in a private, headless Wine prefix that is
 # created on first use. Exit 77 (ctest: skipped) only when Wine itself cannot start.
 set -uo pipefail
-bin=$1; prefix=$2; shift 2
+bin=$(realpath -m "$1"); prefix=$(realpath -m "$2"); shift 2 # Wine wants an absolute prefix
 
 tests=$bin/kvwin32_tests.exe
 if [ ! -f "$tests" ]; then

@@ -14,6 +14,9 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#ifdef Q_OS_WIN
+#include "platform/win32/registry.h"
+#endif
 
 namespace platform {
 
@@ -53,7 +56,7 @@ private:
     bool open_ = false;
     QString key_;
 #ifdef Q_OS_WIN
-    void *hkey_ = nullptr;
+    kv::win32::RegKey win_;
 #endif
 };
 

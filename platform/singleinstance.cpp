@@ -1,4 +1,7 @@
+// Single-instance guard on Linux: a lock file held with flock().
 #include "platform/singleinstance.h"
+
+#ifndef Q_OS_WIN
 
 #include <QDir>
 #include <QStandardPaths>
@@ -48,3 +51,5 @@ bool SingleInstanceGuard::acquire()
 }
 
 } // namespace platform
+
+#endif

@@ -1,8 +1,12 @@
 #pragma once
 // Named single-instance guard. On Linux a lock file under the runtime directory held with
-// flock(): the kernel drops the lock when the process ends, so a crash never blocks a restart.
-// KV_INSTANCE_DIR overrides the directory (tests use their own).
+// flock(); on Windows a named mutex. Either way the system lets go when the process ends,
+// so a crash never blocks a restart.
+// KV_INSTANCE_DIR overrides the Linux lock directory (tests use their own).
 #include <QString>
+#ifdef Q_OS_WIN
+#include "platform/win32/singleinstance.h"
+#endif
 
 namespace platform {
 
@@ -15,11 +19,16 @@ public:
 
     // True when this process now holds the name; false when another process holds it.
     bool acquire();
+    // The lock file on Linux, the mutex name on Windows.
     QString lockPath() const { return path_; }
 
 private:
     QString path_;
+#ifdef Q_OS_WIN
+    kv::win32::SingleInstance win_;
+#else
     int fd_ = -1;
+#endif
 };
 
 } // namespace platform

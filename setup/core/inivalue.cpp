@@ -104,7 +104,8 @@ bool setIniValue(const QString &path, const QString &section, const QString &key
     QByteArray bytes;
     if (QFileInfo::exists(path)) {
         QFile in(path);
-        if (!(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteUser)) || !in.open(QIODevice::ReadOnly))
+        if (!(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther)) ||
+            !in.open(QIODevice::ReadOnly))
             return false;
         bytes = in.readAll();
     }

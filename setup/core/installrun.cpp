@@ -11,7 +11,8 @@ namespace setup {
 
 bool isReadOnly(const QString &path)
 {
-    return QFileInfo::exists(path) && !(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteUser));
+    return QFileInfo::exists(path) &&
+           !(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
 }
 
 InstallRun::InstallRun(InstallContext ctx, const PayloadSource &payload, InstallUi ui, InstallHooks hooks)

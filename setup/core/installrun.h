@@ -11,7 +11,7 @@
 namespace setup {
 
 // A file without any write permission counts as read-only, as the attribute does on Windows
-// (root could write it anyway).
+// (judged by the mode bits: root could write it anyway).
 bool isReadOnly(const QString &path);
 
 // How the run talks to the window.

@@ -77,7 +77,7 @@ QString shownText(QString text)
     return text;
 }
 
-TForm1::TForm1(SetupServices services, QWidget *parent) : QWidget(parent), s_(std::move(services))
+TForm1::TForm1(SetupServices services, QWidget *parent) : QDialog(parent), s_(std::move(services))
 {
     build();
 }
@@ -280,8 +280,9 @@ bool TForm1::startSequence()
         return false;
     }
     CommonProgramsDir = *programs;
-    // 7: the tabs stay hidden; the first page shows.
+    // 7: the tabs stay hidden; the first page shows, its first button ready for Enter.
     selectPage(0);
+    (removalMode_ ? RemoveBtn : StepForwardBtn)->setFocus();
     return true;
 }
 
@@ -323,6 +324,7 @@ void TForm1::StepForwardBtnClick()
         StepBackwardBtn->hide();
         FilenamesLabel->hide();
         EndBtn->show();
+        EndBtn->setFocus(); // Enter finishes
     }
 }
 

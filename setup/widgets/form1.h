@@ -7,6 +7,7 @@
 #include "services.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -20,7 +21,8 @@ namespace setup {
 // Texts keep \r as the line break; labels show it as a new line.
 QString shownText(QString text);
 
-class TForm1 : public QWidget {
+// A dialog, so that Enter presses the focused button as on Windows.
+class TForm1 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm1(SetupServices services, QWidget *parent = nullptr);
@@ -73,6 +75,8 @@ public slots:
     void InstallDirListChange();
     void InstallDirListClick();
     void InstallDriveComboBoxChange();
+
+    void reject() override {} // Escape does not close the wizard
 
 protected:
     void closeEvent(QCloseEvent *e) override;

@@ -93,7 +93,9 @@ void TForm1::build()
     pal.setColor(QPalette::Window, QColor(0xDD, 0xDD, 0xDD));
     setPalette(pal);
     setAutoFillBackground(true);
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // MS Sans Serif where it exists, else the metric twin of Arial that fits the same boxes.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     setFont(font);

@@ -1,6 +1,6 @@
-// kv-setupshots OUTDIR: runs the wizard through its pages (install into the programs folder the
-// registry names, then the welcome page in removal mode) and saves a picture of the screen at
-// each page. Run it with HOME, XDG_* and KV_REGISTRY_FILE pointing at a scratch folder.
+// kv-setupshots OUTDIR: runs the wizard through its pages (install into OUTDIR/Programs, then
+// the welcome page in removal mode) and saves a picture of the screen at each page. It writes the
+// product key, so it runs only with KV_REGISTRY_FILE (and HOME, XDG_*) set to a scratch folder.
 #include "core/payload.h"
 #include "platform/registry.h"
 #include "widgets/form1.h"
@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
+#include <cstdio>
 
 namespace {
 
@@ -26,11 +27,21 @@ void shoot(QWidget &w, const QString &name)
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
     if (argc != 2)
         return 2;
+    if (qEnvironmentVariableIsEmpty("KV_REGISTRY_FILE")) {
+        std::fprintf(stderr, "kv-setupshots: set KV_REGISTRY_FILE, HOME and XDG_* to a scratch folder first\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
     outDir = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(outDir);
+    const QString programs = QDir(outDir).absoluteFilePath(QStringLiteral("Programs"));
+    QDir().mkpath(programs);
+    {
+        platform::RegistryKey cv;
+        cv.open(QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"), true);
+        cv.writeString(QStringLiteral("ProgramFilesDir"), programs);
+    }
     setup::PayloadArchive payload;
     payload.open(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Setup")));
 

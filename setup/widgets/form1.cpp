@@ -381,7 +381,8 @@ void TForm1::RemoveBtnClick()
     CheckBox1->setChecked(false);
     CheckBox2->setChecked(false);
     CheckBox3->setChecked(false);
-    if (s_.removalHooks.removeInstallation && !s_.removalHooks.removeInstallation(runUi()))
+    if (s_.removalHooks.removeInstallation &&
+        !s_.removalHooks.removeInstallation(runUi(), CommonDesktopDir, CommonProgramsDir))
         QMessageBox::information(this, QStringLiteral("Setup"),
                                  QStringLiteral("При удалении программного обеспечения «КВ-37м связь» обнаружились "
                                                 "ошибки, которые были устранены."));

@@ -19,10 +19,12 @@ struct FinishHooks {
     std::function<void(const QString &manual)> openManual;
 };
 
-// The removal, for RemoveBtnClick.
+// The removal, for RemoveBtnClick. ui shows texts on FilenamesLabel, advances FilesProgressBar
+// (maximum 150) by one per call and pauses with the window alive.
 struct RemovalHooks {
     // Removes files, folders, shortcuts and the product key; false when something failed.
-    std::function<bool(const InstallUi &ui)> removeInstallation;
+    std::function<bool(const InstallUi &ui, const QString &commonDesktopDir, const QString &commonProgramsDir)>
+        removeInstallation;
     std::function<void()> deleteUninstallEntry;
 };
 

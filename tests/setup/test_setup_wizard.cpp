@@ -5,7 +5,9 @@
 #include "widgets/form1.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace setup;
@@ -105,6 +107,44 @@ TEST_F(Wizard, ProductKeyStartsInRemovalModeWithoutASurvey)
     EXPECT_TRUE(form->SystemSummary.isEmpty());
     EXPECT_EQ(form->CommonDesktopDir, box.path("home/Desktop"));
     EXPECT_EQ(form->CommonProgramsDir, box.path("data/applications"));
+}
+
+TEST_F(Wizard, RemovalRunsItsHookAndReportsAFailureInAMessage)
+{
+    Sandbox::setValue(QStringLiteral("\\SOFTWARE\\KV37"), QStringLiteral("Inst"), base + "/");
+    SetupServices s = services();
+    QStringList calls;
+    int pageDuring = -1;
+    s.removalHooks.removeInstallation = [&](const InstallUi &ui, const QString &desktop, const QString &programs) {
+        calls << "remove " + desktop + " " + programs;
+        pageDuring = form->StepControl->currentIndex();
+        ui.showText(QStringLiteral("Поиск ярлыков..."));
+        ui.step();
+        return false;
+    };
+    s.removalHooks.deleteUninstallEntry = [&] { calls << "entry"; };
+    start(std::move(s));
+    QString message;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            message = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    QTest::mouseClick(form->RemoveBtn, Qt::LeftButton);
+    EXPECT_EQ(message, QStringLiteral("При удалении программного обеспечения «КВ-37м связь» обнаружились ошибки, "
+                                      "которые были устранены."));
+    EXPECT_EQ(calls, (QStringList{"remove " + form->CommonDesktopDir + " " + form->CommonProgramsDir, "entry"}));
+    EXPECT_EQ(pageDuring, 2);
+    EXPECT_EQ(form->StepControl->tabText(2), QStringLiteral("Удаление..."));
+    EXPECT_EQ(form->FilesProgressBar->maximum(), 150);
+    EXPECT_EQ(form->StepControl->currentIndex(), 3);
+    EXPECT_EQ(visibleButtons(), QStringLiteral("StepForwardBtn(Готово) EndBtn"));
+    EXPECT_FALSE(form->CheckBox1->isVisibleTo(form.get()));
+    EXPECT_EQ(form->FinalLabel->text(),
+              QStringLiteral("Программное обеспечение «КВ-37м связь»\nуспешно удалено с компьютера."));
+    QTest::keyClick(form->EndBtn, Qt::Key_Space);
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(Wizard, SummaryTextForAKnownMachine)

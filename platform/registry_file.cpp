@@ -3,6 +3,8 @@
 
 #ifndef Q_OS_WIN
 
+#include "livevalues.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <algorithm>
 #include <vector>
 
 namespace platform {
@@ -203,18 +206,64 @@ bool isSerialComm(const QString &path)
     return sameKey(path, normalise(QString::fromUtf16(kSerialCommKey)));
 }
 
+// The store describes the processors itself when it holds any processor key (tests do).
+bool storeHasProcessors(const Store &store)
+{
+    const QString root = QLatin1String(live::kProcessorRoot);
+    for (const Key &k : store)
+        if (sameKey(k.path, root) || k.path.startsWith(root + QLatin1Char('\\'), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool isProcessorKey(const QString &path)
+{
+    const QString root = QLatin1String(live::kProcessorRoot);
+    return sameKey(path, root) || path.startsWith(root + QLatin1Char('\\'), Qt::CaseInsensitive);
+}
+
+// Live keys of the system that the store does not replace.
+QStringList liveKeys(const Store &store)
+{
+    QStringList keys = live::keys();
+    if (storeHasProcessors(store))
+        keys.removeIf([](const QString &k) { return isProcessorKey(k); });
+    return keys;
+}
+
+std::optional<std::vector<Value>> liveValuesOf(const Store &store, const QString &path)
+{
+    if (isProcessorKey(path) && storeHasProcessors(store))
+        return std::nullopt;
+    const auto lv = live::values(path);
+    if (!lv)
+        return std::nullopt;
+    std::vector<Value> out;
+    for (const live::LiveValue &v : *lv)
+        out.push_back(Value{v.name, v.dword, v.text, v.number});
+    return out;
+}
+
 // The values of a key as the registry would list them: live ones first, then the store's.
+// A store value replaces a live value of the same name.
 std::optional<std::vector<Value>> valuesOf(const QString &path)
 {
     Store store = readStore();
     const Key *k = findKey(store, path);
-    if (!isSerialComm(path))
+    std::optional<std::vector<Value>> liveValues =
+        isSerialComm(path) ? std::optional(liveSerialPorts()) : liveValuesOf(store, path);
+    if (isSerialComm(path) && liveValues->empty())
+        liveValues.reset();
+    if (!liveValues)
         return k ? std::optional(k->values) : std::nullopt;
-    std::vector<Value> all = liveSerialPorts();
-    if (k)
+    std::vector<Value> all = *liveValues;
+    if (k) {
+        std::erase_if(all, [&](const Value &lv) {
+            return std::any_of(k->values.begin(), k->values.end(),
+                               [&](const Value &sv) { return sameKey(sv.name, lv.name); });
+        });
         all.insert(all.end(), k->values.begin(), k->values.end());
-    if (!k && all.empty())
-        return std::nullopt;
+    }
     return all;
 }
 
@@ -351,6 +400,8 @@ bool RegistryKey::keyExists(const QString &key)
     if (isSerialComm(path) && !liveSerialPorts().empty())
         return true;
     const Store store = readStore();
+    if (liveKeys(store).contains(path, Qt::CaseInsensitive))
+        return true;
     const QString below = path + QLatin1Char('\\');
     for (const Key &k : store)
         if (sameKey(k.path, path) || k.path.startsWith(below, Qt::CaseInsensitive))
@@ -376,10 +427,14 @@ QStringList RegistryKey::subKeys(const QString &key)
 {
     const QString below = normalise(key) + QLatin1Char('\\');
     QStringList out;
-    for (const Key &k : readStore()) {
-        if (!k.path.startsWith(below, Qt::CaseInsensitive))
+    const Store store = readStore();
+    QStringList paths = liveKeys(store);
+    for (const Key &k : store)
+        paths << k.path;
+    for (const QString &p : paths) {
+        if (!p.startsWith(below, Qt::CaseInsensitive))
             continue;
-        const QString child = k.path.mid(below.size()).section(QLatin1Char('\\'), 0, 0);
+        const QString child = p.mid(below.size()).section(QLatin1Char('\\'), 0, 0);
         if (!child.isEmpty() && !out.contains(child, Qt::CaseInsensitive))
             out << child;
     }

@@ -1,0 +1,33 @@
+#pragma once
+// What the installer carries and where each piece goes: the install tree's directories in
+// creation order and the payload items in writing order. Paths are relative and written with
+// backslashes; installpaths.h turns them into paths of the host.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace setup {
+
+enum class Place {
+    SystemDir,  // the system folder, written only when the file is absent there
+    InstallRoot // below the install root
+};
+
+struct PayloadItem {
+    QString type;   // "FILE" or "EXEFILE"
+    QString name;   // resource name, upper case
+    QString target; // file name (SystemDir) or path relative to the install root
+    Place place = Place::InstallRoot;
+};
+
+// The 85 items: 4 runtime files for the system folder, then the 81 files of the install tree.
+const std::vector<PayloadItem> &payloadCatalogue();
+// The 25 directories relative to the install base, parents before children.
+const QStringList &installDirectories();
+// Distinct resources (type, name) in first-use order: what the build embeds.
+std::vector<PayloadItem> distinctResources();
+
+inline constexpr char kTarnell[] = "Tarnell";
+inline constexpr char kProductFolder[] = "Tarnell\\KV-37m";
+
+} // namespace setup

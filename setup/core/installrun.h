@@ -1,0 +1,72 @@
+#pragma once
+// The install run: what happens while the wizard shows its installing page. GUI-free; the
+// wizard supplies how texts are shown, how the progress advances and how pauses pass, so that
+// tests can run it at full speed against a temporary tree.
+#include "installpaths.h"
+#include "payload.h"
+
+#include <QString>
+#include <functional>
+
+namespace setup {
+
+// A file without any write permission counts as read-only, as the attribute does on Windows
+// (judged by the mode bits: root could write it anyway).
+bool isReadOnly(const QString &path);
+
+// How the run talks to the window.
+struct InstallUi {
+    std::function<void(const QString &)> showText; // caption of FilenamesLabel, repainted at once
+    std::function<void()> step;                    // FilesProgressBar advances by one
+    std::function<void()> processEvents;           // pending window messages (before each file write)
+    std::function<void(int ms)> pause;             // a pause that keeps the window alive
+    std::function<void()> finish;                  // the wizard moves to its finish page
+};
+
+// Where the run writes and what it has been given.
+struct InstallContext {
+    QString base;              // install base as the directory list holds it
+    QString root;              // install root (installRoot(base))
+    QString systemDir;         // where the four runtime files go when absent
+    QString ownProgramFile;    // the running installer, copied into the root at step 9
+    QString setupCopy;         // root + separator + setupFileName()
+    QString commonProgramsDir; // the menu folder for the program group
+    PathStyle style = hostPathStyle();
+};
+
+// Registration and shortcuts are separate work; the run calls these at its steps 8, 9 and 10.
+// Unset hooks are skipped (the step's text, progress and pause still happen).
+struct InstallHooks {
+    // Step 8: the program group in the menu with its Data, Drivers and program shortcuts.
+    std::function<void(const InstallContext &)> createProgramGroup;
+    // Step 9, after the copy: the uninstall shortcut to ctx.setupCopy.
+    std::function<void(const InstallContext &)> createUninstallShortcut;
+    // Step 10: product value "Inst" = baseWithSeparator(ctx.base), then the uninstall entry for ctx.setupCopy.
+    std::function<void(const InstallContext &)> registerProduct;
+};
+
+class InstallRun {
+public:
+    InstallRun(InstallContext ctx, const PayloadSource &payload, InstallUi ui, InstallHooks hooks = {});
+
+    // Steps 1-11; returns the number of progress steps made.
+    int run();
+    // Writes one resource to a file: label, messages, write, step, pause 10 ms.
+    bool ExtractResource(const QString &type, const QString &name, const QString &target);
+
+    static InstallContext contextFor(const QString &base, const QString &systemDir, const QString &ownProgramFile,
+                                     const QString &commonProgramsDir, PathStyle style = hostPathStyle());
+
+private:
+    void show(const QString &text);
+    void step();
+    void pause(int ms);
+
+    InstallContext ctx_;
+    const PayloadSource &payload_;
+    InstallUi ui_;
+    InstallHooks hooks_;
+    int steps_ = 0;
+};
+
+} // namespace setup

@@ -1,0 +1,289 @@
+// The installer's GUI-free core: catalogue, install roots, archive, INI key, the install run.
+#include "core/catalogue.h"
+#include "core/inivalue.h"
+#include "core/installpaths.h"
+#include "core/installrun.h"
+#include "core/payload.h"
+#include "memorypayload.h"
+#include "sandbox.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace setup;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST(SetupCatalogue, CountsFoldersAndOrder)
+{
+    const auto &items = payloadCatalogue();
+    ASSERT_EQ(items.size(), 85u);
+    int system = 0, driver = 0, x64amd64 = 0, x86amd64 = 0;
+    for (const PayloadItem &item : items) {
+        system += item.place == Place::SystemDir;
+        driver += item.target.startsWith(QLatin1String("VCP\\"));
+        x64amd64 += item.target.startsWith(QLatin1String("VCP\\Win\\X64\\amd64\\"));
+        x86amd64 += item.target.startsWith(QLatin1String("VCP\\Win\\X86\\amd64\\"));
+        EXPECT_EQ(item.type, item.name == QLatin1String("KV37M") ? QLatin1String("EXEFILE") : QLatin1String("FILE"));
+        // Every file's folder is one of the tree's directories.
+        if (item.place == Place::InstallRoot && item.target.contains(QLatin1Char('\\')))
+            EXPECT_TRUE(installDirectories().contains(QLatin1String(kProductFolder) + QLatin1Char('\\') +
+                                                      item.target.section(QLatin1Char('\\'), 0, -2)))
+                << qPrintable(item.target);
+    }
+    EXPECT_EQ(system, 4);
+    EXPECT_EQ(driver, 72);
+    EXPECT_EQ(x64amd64, 8);
+    EXPECT_EQ(x86amd64, 8);
+    EXPECT_EQ(distinctResources().size(), 81u); // the runtime files are embedded once
+    // Writing order: runtime files, main files, bpl, 98/ME, X64, X86, Linux.
+    EXPECT_EQ(items[4].name, QLatin1String("KV37M"));
+    EXPECT_EQ(items[9].target, QLatin1String("bpl\\rtl70.bpl"));
+    EXPECT_EQ(items[13].name, QLatin1String("WIN98ME1"));
+    EXPECT_EQ(items[35].name, QLatin1String("WINX64F1"));
+    EXPECT_EQ(items[58 + 9].target, QLatin1String("VCP\\Win\\X86\\amd64\\ftlang.dll")); // WINX86F10
+    EXPECT_EQ(items[84].target, QLatin1String("VCP\\Lin\\X86\\libftd2xx0.4.16.tar.gz"));
+
+    const QStringList &dirs = installDirectories();
+    ASSERT_EQ(dirs.size(), 25);
+    EXPECT_EQ(dirs.first(), QLatin1String("Tarnell"));
+    EXPECT_EQ(dirs[1], QLatin1String("Tarnell\\KV-37m"));
+    EXPECT_EQ(dirs.last(), QLatin1String("Tarnell\\KV-37m\\VCP\\Win\\X86\\Static\\i386"));
+    for (int i = 1; i < dirs.size(); ++i) // parents come first
+        EXPECT_TRUE(dirs.mid(0, i).contains(dirs[i].section(QLatin1Char('\\'), 0, -2))) << qPrintable(dirs[i]);
+}
+
+TEST(SetupPaths, InstallRootsOfBothStyles)
+{
+    struct Case {
+        PathStyle style;
+        QString base, root, inst, program;
+    };
+    const Case cases[] = {
+        {PathStyle::Windows, "D:\\", "D:\\Tarnell\\KV-37m", "D:\\", "D:\\Tarnell\\KV-37m\\KV-37m.exe"},
+        {PathStyle::Windows, "C:\\Program Files", "C:\\Program Files\\Tarnell\\KV-37m", "C:\\Program Files\\",
+         "C:\\Program Files\\Tarnell\\KV-37m\\KV-37m.exe"},
+        {PathStyle::Posix, "/", "/Tarnell/KV-37m", "/", "/Tarnell/KV-37m/KV-37m"},
+        {PathStyle::Posix, "/home/ann/.local/opt", "/home/ann/.local/opt/Tarnell/KV-37m", "/home/ann/.local/opt/",
+         "/home/ann/.local/opt/Tarnell/KV-37m/KV-37m"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(installRoot(c.base, c.style), c.root);
+        EXPECT_EQ(baseWithSeparator(c.base, c.style), c.inst);
+        EXPECT_EQ(installRoot(c.base, c.style) + separator(c.style) + hostTarget(payloadCatalogue()[4], c.style),
+                  c.program);
+    }
+    EXPECT_EQ(installPath("D:\\", "VCP\\Lin\\X64\\ftdi_sio.tar.gz", PathStyle::Windows),
+              QLatin1String("D:\\Tarnell\\KV-37m\\VCP\\Lin\\X64\\ftdi_sio.tar.gz"));
+    EXPECT_EQ(installPath("/opt", "VCP\\Lin\\X64\\ftdi_sio.tar.gz", PathStyle::Posix),
+              QLatin1String("/opt/Tarnell/KV-37m/VCP/Lin/X64/ftdi_sio.tar.gz"));
+
+    EXPECT_TRUE(enoughFreeSpace(5ull * 1024 * 1024));
+    EXPECT_FALSE(enoughFreeSpace(5ull * 1024 * 1024 - 1));
+    EXPECT_FALSE(enoughFreeSpace(0));
+}
+
+TEST(SetupPayload, ArchiveAppendedToAProgramRoundTrips)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Setup"));
+    QByteArray binary(100000, '\x7f');
+    binary += QByteArray("KVPAYLD1 in the program itself\n\n");
+    const QByteArray big(3 * 1024 * 1024, 'z');
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(binary + buildArchive({{"FILE", "CONFIG", "[View]\r\n"},
+                                   {"EXEFILE", "KV37M", big},
+                                   {"FILE", "EMPTY", {}},
+                                   {"FILE", "Program manual.pdf", "%PDF"}}));
+    f.close();
+
+    PayloadArchive a;
+    ASSERT_TRUE(a.open(file));
+    EXPECT_EQ(a.count(), 4);
+    EXPECT_EQ(a.bytes("file", "config"), QByteArray("[View]\r\n"));
+    EXPECT_EQ(a.bytes("EXEFILE", "KV37M"), big);
+    EXPECT_EQ(a.bytes("FILE", "EMPTY"), QByteArray());
+    EXPECT_EQ(a.bytes("FILE", "PROGRAM MANUAL.PDF"), QByteArray("%PDF"));
+    EXPECT_FALSE(a.bytes("FILE", "KV37M").has_value()); // type matters
+    EXPECT_FALSE(a.bytes("FILE", "BPL1").has_value());
+
+    PayloadArchive none;
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write(binary);
+    plain.close();
+    EXPECT_FALSE(none.open(plain.fileName()));
+    EXPECT_FALSE(none.open(dir.filePath(QStringLiteral("missing"))));
+}
+
+TEST(SetupIni, OneKeyChangesAndEveryOtherByteStays)
+{
+    const QByteArray file =
+        "; kept\r\n[Polar]\r\nMean=255\r\n\r\n[view]\r\nPage=8\r\n db = old\r\nX=40\r\n\r\n[Other]\r\nDB=x\r\n";
+    struct Case {
+        const char *what;
+        QByteArray in;
+        QString section, key;
+        QByteArray out;
+    };
+    const Case cases[] = {
+        {"existing key, names in other case, spacing kept", file, "View", "DB",
+         "; kept\r\n[Polar]\r\nMean=255\r\n\r\n[view]\r\nPage=8\r\n db =/x/Data\r\nX=40\r\n\r\n[Other]\r\nDB=x\r\n"},
+        {"new key after the section's last line", file, "Polar", "General",
+         "; kept\r\n[Polar]\r\nMean=255\r\nGeneral=/x/Data\r\n\r\n[view]\r\nPage=8\r\n db = old\r\nX=40\r\n\r\n[Other]"
+         "\r\nDB=x\r\n"},
+        {"new section at the end", "[Polar]\r\nMean=255", "View", "DB",
+         "[Polar]\r\nMean=255\r\n[View]\r\nDB=/x/Data\r\n"},
+        {"missing file", "", "View", "DB", "[View]\r\nDB=/x/Data\r\n"},
+        {"LF file stays LF", "[View]\nX=1\n", "View", "DB", "[View]\nX=1\nDB=/x/Data\n"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(withIniValue(c.in, c.section, c.key, QStringLiteral("/x/Data")), c.out) << c.what;
+    EXPECT_EQ(encode1251(QStringLiteral("C:\\Программы\\Ёж №1")),
+              QByteArray("C:\\\xcf\xf0\xee\xe3\xf0\xe0\xec\xec\xfb\\\xa8\xe6 \xb9"
+                         "1"));
+    EXPECT_EQ(encode1251(QStringLiteral("a€漢")), QByteArray("a\x88?"));
+}
+
+// Runs the whole install against a temporary tree and records what the window would see.
+struct Recorder {
+    QStringList texts;
+    int steps = 0;
+    int pausedMs = 0;
+    int processed = 0;
+    bool finished = false;
+    QStringList hooks;
+    InstallUi ui()
+    {
+        return {[this](const QString &t) { texts << t; }, [this] { ++steps; }, [this] { ++processed; },
+                [this](int ms) { pausedMs += ms; }, [this] { finished = true; }};
+    }
+    InstallHooks hooksFor()
+    {
+        return {[this](const InstallContext &c) { hooks << "group " + c.root; },
+                [this](const InstallContext &c) { hooks << "uninstall " + c.setupCopy; },
+                [this](const InstallContext &c) { hooks << "register " + baseWithSeparator(c.base); }};
+    }
+};
+
+class SetupRun : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    MemoryPayload payload;
+    QString base = tmp.filePath(QStringLiteral("Program Files"));
+    QString system = tmp.filePath(QStringLiteral("system"));
+    QString self = tmp.filePath(QStringLiteral("Setup-running"));
+    QString root = installRoot(base);
+    void SetUp() override
+    {
+        QDir().mkpath(base);
+        QDir().mkpath(system);
+        QFile f(self);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the running installer");
+    }
+    int run(Recorder &r)
+    {
+        InstallRun run(InstallRun::contextFor(base, system, self, tmp.filePath("menu")), payload, r.ui(), r.hooksFor());
+        return run.run();
+    }
+};
+
+TEST_F(SetupRun, WritesTheTreeWithItsTextsStepsAndPauses)
+{
+    Recorder r;
+    EXPECT_EQ(run(r), 90);
+    EXPECT_EQ(r.steps, 90);
+    EXPECT_EQ(r.pausedMs, 2850);
+    EXPECT_EQ(r.processed, 85);
+    EXPECT_TRUE(r.finished);
+    ASSERT_EQ(r.texts.size(), 1 + 85 + 4);
+    EXPECT_EQ(r.texts[0], QStringLiteral("Локализация системного каталога..."));
+    EXPECT_EQ(r.texts[1], QStringLiteral("Копирование файлов: ") + system + QStringLiteral("/rtl70.bpl"));
+    EXPECT_EQ(r.texts[5], QStringLiteral("Копирование файлов: ") + root + QStringLiteral("/KV-37m"));
+    EXPECT_EQ(r.texts.mid(86), (QStringList{QStringLiteral("Настройка базовой конфигурации..."),
+                                            QStringLiteral("Создание группы в меню \"Пуск\""),
+                                            QStringLiteral("Копирование файлов: ") + root + QStringLiteral("/Setup"),
+                                            QStringLiteral("Регистрация компонентов...")}));
+    EXPECT_EQ(r.hooks, (QStringList{"group " + root, "uninstall " + root + "/Setup", "register " + base + "/"}));
+
+    // The tree holds exactly the catalogue's files, Setup, and empty Data and Output.
+    QStringList files;
+    for (QDirIterator it(tmp.filePath("Program Files"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        files << QDir(root).relativeFilePath(it.next());
+    EXPECT_EQ(files.size(), 82);
+    for (const PayloadItem &item : payloadCatalogue()) {
+        const QString path = item.place == Place::SystemDir
+                                 ? system + "/" + item.target
+                                 : root + "/" + nativeRelative(hostTarget(item), PathStyle::Posix);
+        if (item.name != QLatin1String("CONFIG"))
+            EXPECT_EQ(readAll(path), MemoryPayload::content(item.name)) << qPrintable(path);
+    }
+    EXPECT_TRUE(QFileInfo(root + "/KV-37m").isExecutable());
+    EXPECT_EQ(readAll(root + "/Setup"), QByteArray("the running installer"));
+    EXPECT_EQ(readAll(root + "/Config.ini"),
+              "[Polar]\r\nGeneral=16711680\r\n[View]\r\nPage=8\r\nDB=" + (root + "/Data").toUtf8() + "\r\nX=40\r\n");
+    EXPECT_TRUE(QDir(root + "/Data").isEmpty());
+    EXPECT_TRUE(QDir(root + "/Output").isEmpty());
+    EXPECT_EQ(QDir(root + "/VCP/Win/X64/amd64").entryList(QDir::Files).size(), 8);
+}
+
+TEST_F(SetupRun, RuntimeFilesPresentReadOnlyProgramAndASecondInstall)
+{
+    // The system folder already holds the four runtime files: they stay, and the run makes 86 steps.
+    for (const char *name : {"rtl70.bpl", "vcl70.bpl", "tee67.bpl", "vcljpg70.bpl"}) {
+        QFile f(system + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("system's own");
+    }
+    Recorder first;
+    EXPECT_EQ(run(first), 86);
+    EXPECT_EQ(first.pausedMs, 2810);
+    EXPECT_EQ(readAll(system + "/vcl70.bpl"), QByteArray("system's own"));
+
+    // User data, a read-only program and a changed manual before installing again.
+    QFile data(root + "/Data/day1.csv"), out(root + "/Output/chart.bmp"), manual(root + "/KV-52 manual.pdf");
+    for (QFile *f : {&data, &out, &manual}) {
+        ASSERT_TRUE(f->open(QIODevice::WriteOnly));
+        f->write("user's");
+        f->close();
+    }
+    QFile program(root + "/KV-37m");
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("old program");
+    program.close();
+    ASSERT_TRUE(program.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    Recorder second;
+    EXPECT_EQ(run(second), 85); // one file left out
+    EXPECT_TRUE(second.finished);
+    EXPECT_EQ(readAll(root + "/KV-37m"), QByteArray("old program"));
+    EXPECT_EQ(readAll(root + "/KV-52 manual.pdf"), MemoryPayload::content("IND2MAN"));
+    EXPECT_EQ(readAll(root + "/Data/day1.csv"), QByteArray("user's"));
+    EXPECT_EQ(readAll(root + "/Output/chart.bmp"), QByteArray("user's"));
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST_F(SetupRun, AFolderThatCannotBeMadeLeavesItsFilesOutAndTheRunGoesOn)
+{
+    // A file where the VCP folder should be: no driver file can be written.
+    QDir().mkpath(root);
+    QFile blocker(root + "/VCP");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Recorder r;
+    EXPECT_EQ(run(r), 90 - 72);
+    EXPECT_TRUE(r.finished);
+    EXPECT_EQ(r.texts.last(), QStringLiteral("Регистрация компонентов..."));
+}
+
+} // namespace

@@ -1,0 +1,328 @@
+// The installer's wizard through its real widgets: modes, pages and buttons, the free-space
+// test, a drive that cannot be opened, the summary.
+#include "memorypayload.h"
+#include "sandbox.h"
+#include "widgets/form1.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace setup;
+
+namespace {
+
+const QString kShellFolders = QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders");
+
+class Wizard : public ::testing::Test {
+protected:
+    Sandbox box;
+    MemoryPayload payload;
+    QString driveA = box.mkdir("driveA");
+    QString driveB = box.mkdir("driveB");
+    QString base = box.mkdir("driveA/Program Files");
+    std::optional<quint64> free = 100ull * 1024 * 1024;
+    QStringList unreadyDrives;
+    QList<int> pauses;
+    QList<QColor> blink;
+    int surveyCalls = 0;
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override
+    {
+        Sandbox::setValue(QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"),
+                          QStringLiteral("ProgramFilesDir"), base);
+        box.mkdir("data/applications");
+    }
+    SetupServices services()
+    {
+        SetupServices s;
+        s.availableBytes = [this](const QString &) { return free; };
+        s.driveRoots = [this] { return QStringList{driveA, driveB}; };
+        s.driveOf = [this](const QString &p) { return p.startsWith(driveB) ? driveB : driveA; };
+        s.driveReady = [this](const QString &r) { return !unreadyDrives.contains(r); };
+        s.systemDirectory = [this] { return box.mkdir("system"); };
+        s.survey.osVersion = [this] {
+            ++surveyCalls;
+            return std::optional<platform::OsVersion>();
+        };
+        s.survey.osReleaseName = [this] {
+            ++surveyCalls;
+            return QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+        };
+        s.survey.totalMemory = [this] {
+            ++surveyCalls;
+            return quint64(2047) * 1048576;
+        };
+        s.survey.displayModes = [this] {
+            ++surveyCalls;
+            return std::vector<platform::DisplayMode>{{1024, 768, 32}, {1280, 1024, 16}};
+        };
+        s.pause = [this](int ms) {
+            pauses << ms;
+            if (form)
+                blink << form->InstallDriveComboBox->background();
+            QCoreApplication::processEvents();
+        };
+        s.ownProgramFile = QCoreApplication::applicationFilePath();
+        s.payload = &payload;
+        return s;
+    }
+    void start(SetupServices s)
+    {
+        form = std::make_unique<TForm1>(std::move(s));
+        ASSERT_TRUE(form->startSequence());
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    void start() { start(services()); }
+    QString visibleButtons() const
+    {
+        QStringList out;
+        for (QWidget *w : {static_cast<QWidget *>(form->StepBackwardBtn), static_cast<QWidget *>(form->ExitBtn),
+                           static_cast<QWidget *>(form->StepForwardBtn), static_cast<QWidget *>(form->RemoveBtn),
+                           static_cast<QWidget *>(form->EndBtn), static_cast<QWidget *>(form->FilenamesLabel)})
+            if (w->isVisibleTo(form.get()))
+                out << w->objectName() + (qobject_cast<QPushButton *>(w) && w->objectName() == "StepForwardBtn"
+                                              ? "(" + qobject_cast<QPushButton *>(w)->text() + ")"
+                                              : QString());
+        return out.join(' ');
+    }
+};
+
+TEST_F(Wizard, ProductKeyStartsInRemovalModeWithoutASurvey)
+{
+    Sandbox::setValue(QStringLiteral("\\SOFTWARE\\KV37"), QStringLiteral("Inst"), base + "/");
+    start();
+    EXPECT_TRUE(form->removalMode());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Удаление ПО «КВ-37м связь»"));
+    EXPECT_EQ(visibleButtons(), QStringLiteral("ExitBtn RemoveBtn"));
+    EXPECT_FALSE(form->Memo1->isVisibleTo(form.get()));
+    EXPECT_EQ(
+        form->InstructionsLabel->text(),
+        QStringLiteral("ПО «КВ-37м связь» уже установлено на данном компьютере.\n\nХотите удалить ПО «КВ-37м связь»?"));
+    EXPECT_EQ(surveyCalls, 0);
+    EXPECT_TRUE(form->SystemSummary.isEmpty());
+    EXPECT_EQ(form->CommonDesktopDir, box.path("home/Desktop"));
+    EXPECT_EQ(form->CommonProgramsDir, box.path("data/applications"));
+}
+
+TEST_F(Wizard, RemovalRunsItsHookAndReportsAFailureInAMessage)
+{
+    Sandbox::setValue(QStringLiteral("\\SOFTWARE\\KV37"), QStringLiteral("Inst"), base + "/");
+    SetupServices s = services();
+    QStringList calls;
+    int pageDuring = -1;
+    s.removalHooks.removeInstallation = [&](const InstallUi &ui, const QString &desktop, const QString &programs) {
+        calls << "remove " + desktop + " " + programs;
+        pageDuring = form->StepControl->currentIndex();
+        ui.showText(QStringLiteral("Поиск ярлыков..."));
+        ui.step();
+        return false;
+    };
+    s.removalHooks.deleteUninstallEntry = [&] { calls << "entry"; };
+    start(std::move(s));
+    QString message;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            message = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    QTest::mouseClick(form->RemoveBtn, Qt::LeftButton);
+    EXPECT_EQ(message, QStringLiteral("При удалении программного обеспечения «КВ-37м связь» обнаружились ошибки, "
+                                      "которые были устранены."));
+    EXPECT_EQ(calls, (QStringList{"remove " + form->CommonDesktopDir + " " + form->CommonProgramsDir, "entry"}));
+    EXPECT_EQ(pageDuring, 2);
+    EXPECT_EQ(form->StepControl->tabText(2), QStringLiteral("Удаление..."));
+    EXPECT_EQ(form->FilesProgressBar->maximum(), 150);
+    EXPECT_EQ(form->StepControl->currentIndex(), 3);
+    EXPECT_EQ(visibleButtons(), QStringLiteral("StepForwardBtn(Готово) EndBtn"));
+    EXPECT_FALSE(form->CheckBox1->isVisibleTo(form.get()));
+    EXPECT_EQ(form->FinalLabel->text(),
+              QStringLiteral("Программное обеспечение «КВ-37м связь»\nуспешно удалено с компьютера."));
+    QTest::keyClick(form->EndBtn, Qt::Key_Space);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Wizard, SummaryTextForAKnownMachine)
+{
+    for (int n : {0, 1, 3}) {
+        Sandbox::setValue(QStringLiteral("\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\%1").arg(n),
+                          QStringLiteral("ProcessorNameString"), QStringLiteral("Intel(R) Core(TM) i5 CPU"));
+        platform::RegistryKey k;
+        k.open(QStringLiteral("\\HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\%1").arg(n));
+        k.writeDword(QStringLiteral("~MHz"), 2400);
+    }
+    start();
+    EXPECT_FALSE(form->removalMode());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Установка ПО «КВ-37м связь»"));
+    const QString expected = QStringLiteral("Ядро1: Intel(R) Core(TM) i5 CPU 2400МГц\r\n"
+                                            "Ядро2: Intel(R) Core(TM) i5 CPU 2400МГц\r\n"
+                                            "ОЗУ: 2047 МБ\r\n"
+                                            "Параметры видеоадаптера: 1024x1280 [32 бит]\r\n"
+                                            "Операционная система: Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(form->SystemSummary, expected);
+    EXPECT_EQ(form->Memo1->toPlainText(), shownText(expected));
+    EXPECT_TRUE(form->InstructionsLabel->text().endsWith(QStringLiteral("\n\nСведения о компьютере:")));
+    EXPECT_EQ(form->InstallDirList->directory(), base);
+    EXPECT_EQ(form->InstallDriveComboBox->drive(), driveA);
+}
+
+TEST_F(Wizard, OldWindowsHoldsBackUntilTheDirectoryTestPasses)
+{
+    struct Case {
+        quint32 major, minor;
+        std::optional<quint64> free;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {4, 10, 100 << 20, true}, {4, 10, 1 << 20, false}, {5, 1, 1 << 20, false}, {5, 1, 6 << 20, true}};
+    for (const Case &c : cases) {
+        free = c.free;
+        SetupServices s = services();
+        s.survey.versionQuery = true;
+        s.survey.osVersion = [&] { return std::optional(platform::OsVersion{c.major, c.minor, 1, {}}); };
+        start(std::move(s));
+        EXPECT_EQ(form->StepForwardBtn->isEnabled(), c.enabled) << c.major << "." << c.minor;
+    }
+}
+
+TEST_F(Wizard, PagesAndButtonsThroughAnInstall)
+{
+    start();
+    EXPECT_EQ(visibleButtons(), QStringLiteral("ExitBtn StepForwardBtn(Далее >)"));
+    EXPECT_EQ(form->StepControl->currentIndex(), 0);
+    EXPECT_EQ(form->StepLabel->text(), QStringLiteral("Tarnell"));
+
+    struct Move {
+        QPushButton *TForm1::*button;
+        int page;
+        const char *label;
+        const char *buttons;
+    };
+    const Move moves[] = {
+        {&TForm1::StepForwardBtn, 1, "Каталог", "StepBackwardBtn StepForwardBtn(Установить)"},
+        {&TForm1::StepBackwardBtn, 0, "Tarnell", "ExitBtn StepForwardBtn(Далее >)"},
+        {&TForm1::StepForwardBtn, 1, "Каталог", "StepBackwardBtn StepForwardBtn(Установить)"},
+    };
+    for (const Move &m : moves) {
+        QTest::mouseClick(form.get()->*m.button, Qt::LeftButton);
+        EXPECT_EQ(form->StepControl->currentIndex(), m.page);
+        EXPECT_EQ(form->StepLabel->text(), QString::fromUtf8(m.label));
+        EXPECT_EQ(visibleButtons(), QString::fromUtf8(m.buttons));
+    }
+    EXPECT_EQ(form->InstallDirLabel->text(),
+              QStringLiteral("ПО «КВ-37м связь» будет установлено в каталог: \n") + base + "/Tarnell/KV-37m");
+
+    // During the run: the installing page, no button, the file label and the animation.
+    QString during;
+    int pageDuring = -1;
+    bool playing = false;
+    SetupServices s = services();
+    form->hide();
+    form.reset();
+    s.pause = [&](int) {
+        if (pageDuring < 0) {
+            pageDuring = form->StepControl->currentIndex();
+            during = visibleButtons();
+            playing = form->Animate1->isPlaying() && form->Animate1->resName() == QLatin1String("INSTALL");
+        }
+    };
+    start(std::move(s));
+    QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+    QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+    EXPECT_EQ(pageDuring, 2);
+    EXPECT_EQ(during, QStringLiteral("FilenamesLabel"));
+    EXPECT_TRUE(playing);
+    EXPECT_EQ(form->StepControl->currentIndex(), 3);
+    EXPECT_EQ(form->StepLabel->text(), QStringLiteral("Завершение"));
+    EXPECT_EQ(visibleButtons(), QStringLiteral("EndBtn"));
+    EXPECT_EQ(form->FilesProgressBar->value(), 85); // 90 steps, the bar stays full
+    EXPECT_TRUE(QFileInfo::exists(base + "/Tarnell/KV-37m/VCP/Lin/X86/libftd2xx0.4.16.tar.gz"));
+    EXPECT_TRUE(form->windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_FALSE(form->windowFlags() & Qt::WindowCloseButtonHint);
+
+    // No close box: a close request is refused; the finish button ends the program.
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    QTest::keyClick(form->EndBtn, Qt::Key_Space);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Wizard, FreeSpaceThresholdOnAClickInTheDirectoryList)
+{
+    start();
+    QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+    struct Case {
+        std::optional<quint64> free;
+        bool enabled;
+        QColor colour;
+        QString text;
+    };
+    const QString ok = QStringLiteral("ПО «КВ-37м связь» будет установлено в каталог: \n") + base + "/Tarnell/KV-37m";
+    const QString low = QStringLiteral("Недостаточно свободного места на диске ") + driveA;
+    const Case cases[] = {{5ull << 20, true, Qt::black, ok},
+                          {(5ull << 20) - 1, false, QColor(255, 0, 0), low},
+                          {6ull << 20, true, Qt::black, ok},
+                          {std::nullopt, false, QColor(255, 0, 0), low}};
+    for (const Case &c : cases) {
+        free = c.free;
+        QListWidget *list = form->InstallDirList;
+        const QRect item = list->visualItemRect(list->item(list->count() - 1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        EXPECT_EQ(form->StepForwardBtn->isEnabled(), c.enabled) << (c.free ? *c.free : 0);
+        EXPECT_EQ(form->InstallDirLabel->palette().color(QPalette::WindowText), c.colour);
+        EXPECT_EQ(form->InstallDirLabel->text(), c.text);
+        EXPECT_EQ(form->InstallDirList->directory(), base);
+    }
+}
+
+TEST_F(Wizard, ADriveThatCannotBeOpenedBlinksAndLeavesTheListAlone)
+{
+    start();
+    QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+    const QString label = form->InstallDirLabel->text();
+    unreadyDrives << driveB;
+    pauses.clear();
+    blink.clear();
+    form->InstallDriveComboBox->setFocus();
+    QTest::keyClick(form->InstallDriveComboBox, Qt::Key_Down); // to driveB
+    EXPECT_EQ(form->InstallDriveComboBox->drive(), driveB);
+    EXPECT_FALSE(form->StepForwardBtn->isEnabled());
+    EXPECT_EQ(pauses, (QList<int>{100, 100, 100}));
+    EXPECT_EQ(blink, (QList<QColor>{QColor(255, 0, 0), Qt::white, QColor(255, 0, 0)}));
+    EXPECT_EQ(form->InstallDriveComboBox->background(), QColor(Qt::white));
+    EXPECT_EQ(form->InstallDirList->directory(), base);
+    EXPECT_EQ(form->InstallDirLabel->text(), label);
+
+    // A drive that opens moves the list to its root and runs the directory test.
+    unreadyDrives.clear();
+    QTest::keyClick(form->InstallDriveComboBox, Qt::Key_Up);
+    QTest::keyClick(form->InstallDriveComboBox, Qt::Key_Down);
+    EXPECT_EQ(form->InstallDirList->directory(), driveB);
+    EXPECT_TRUE(form->StepForwardBtn->isEnabled());
+    EXPECT_EQ(form->InstallDirLabel->text(),
+              QStringLiteral("ПО «КВ-37м связь» будет установлено в каталог: \n") + driveB + "/Tarnell/KV-37m");
+}
+
+TEST(SetupClips, FramesSizesAndRate)
+{
+    struct Case {
+        const char *name;
+        size_t frames;
+        QSize size;
+    };
+    for (const Case &c : {Case{"INSTALL", 31, QSize(272, 60)}, Case{"REMOVE", 24, QSize(304, 60)}}) {
+        const Clip clip = clipNamed(QLatin1String(c.name));
+        ASSERT_EQ(clip.frames.size(), c.frames) << c.name;
+        EXPECT_EQ(clip.fps, 10);
+        for (const QImage &f : clip.frames)
+            EXPECT_EQ(f.size(), c.size);
+        EXPECT_NE(clip.frames.front(), clip.frames[c.frames / 2]);
+    }
+}
+
+} // namespace

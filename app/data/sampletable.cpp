@@ -222,4 +222,14 @@ void SampleTable::removeRows(int at, int count)
     rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
 }
 
+void SampleTable::renumberFrom(int from)
+{
+    for (size_t i = size_t(std::max(0, from)); i < rows_.size(); ++i) {
+        Row &r = rows_[i];
+        if (r.kind != Row::Plain || r.plain->c0.isEmpty())
+            continue;
+        r.plain->c0 = sampleTimeCell(int(i), QStringView(r.plain->c0).right(kTimeChars));
+    }
+}
+
 } // namespace kv

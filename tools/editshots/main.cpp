@@ -35,7 +35,8 @@ int main(int argc, char **argv)
     TForm1 form;
     form.messageSink = [](const QString &text) { qWarning("message: %s", qPrintable(text)); };
     form.show();
-    QTest::qWaitForWindowExposed(&form);
+    if (!QTest::qWaitForWindowExposed(&form))
+        qWarning("window not exposed");
     form.LoadCsvFile(QString::fromLocal8Bit(argv[1]));
     SampleGrid *grid = form.StringGrid1;
     grid->selectRows(10, 20);

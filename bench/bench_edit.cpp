@@ -6,15 +6,16 @@
 #include "shell/form1.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace {
 
 void fill(TForm1 &form, int samples)
 {
     form.gridModel->edit([&](kv::SampleTable &t) {
+        // Sized once up front, as the loaders do.
         t.clear();
-        t.reserve(samples + samples / 1000 + 2);
-        t.setRowCount(2);
+        t.setRowCount(samples + (samples - 1) / 1000 + 2);
         t.setCell(0, 0, QStringLiteral(" Время"));
         t.setCell(1, 0, QStringLiteral(" Вr, мТл"));
         int row = 2;
@@ -46,21 +47,35 @@ int main(int argc, char **argv)
     form.show();
     app.processEvents();
 
-    fill(form, 1000000);
-    form.StringGrid1->selectRows(2, 500001);
-    bench::figure("edit_delete_half_1m", bench::seconds([&] {
-                      form.MenuItem17Click();
-                      app.processEvents();
-                  }),
-                  "s");
+    // Best of three, as for the chart fills; the first run, which also finds the memory of
+    // a table and charts just filled, is printed as well.
+    double first = 0, best = 1e9;
+    for (int k = 0; k < 3; ++k) {
+        fill(form, 1000000);
+        form.StringGrid1->selectRows(2, 500001);
+        const double s = bench::seconds([&] {
+            form.MenuItem17Click();
+            app.processEvents();
+        });
+        first = k == 0 ? s : first;
+        best = std::min(best, s);
+    }
+    bench::figure("edit_delete_half_1m", best, "s");
+    bench::figure("edit_delete_half_1m_first", first, "s");
 
     fill(form, 1000000);
-    const int middle = form.StringGrid1->RowCount() / 2;
-    form.StringGrid1->selectRows(middle, middle);
-    bench::figure("edit_separator_1m", bench::seconds([&] {
-                      form.MenuItem16Click();
-                      app.processEvents();
-                  }),
-                  "s");
+    best = 1e9;
+    for (int k = 0; k < 3; ++k) {
+        const int middle = form.StringGrid1->RowCount() / 2;
+        form.StringGrid1->selectRows(middle, middle);
+        const double s = bench::seconds([&] {
+            form.MenuItem16Click();
+            app.processEvents();
+        });
+        first = k == 0 ? s : first;
+        best = std::min(best, s);
+    }
+    bench::figure("edit_separator_1m", best, "s");
+    bench::figure("edit_separator_1m_first", first, "s");
     return 0;
 }

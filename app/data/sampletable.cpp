@@ -34,7 +34,8 @@ void SampleTable::setRowCount(int count)
     const size_t n = size_t(std::max(0, count));
     if (n > rows_.capacity()) {
         // A big table: ask for huge pages before the rows are first touched (far fewer page faults).
-        rows_.reserve(n);
+        // A little headroom lets separators be inserted later without moving the whole table.
+        rows_.reserve(n + n / 256);
         platform::adviseLargeBuffer(rows_.data(), rows_.capacity() * sizeof(Row));
     }
     rows_.resize(n);

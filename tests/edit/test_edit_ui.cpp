@@ -182,7 +182,7 @@ TEST_F(Edit, SeparatorsAndDeletions)
         bool records; // record navigation on
         QAction *item;
         int top, bottom;
-        int records_after;
+        int recordsAfter;
         int row;
         QString time; // column 0 of `row` after the edit
         double bottomMax;
@@ -201,9 +201,9 @@ TEST_F(Edit, SeparatorsAndDeletions)
             form.N35->trigger();
         form.StringGrid1->selectRows(c.top, c.bottom);
         c.item->trigger();
-        EXPECT_EQ(form.state.recordCount, c.records_after);
-        EXPECT_EQ(form.Panel21->text(), QStringLiteral(" Запись                   из %1").arg(c.records_after));
-        EXPECT_EQ(form.ScrollBar7->maximum(), c.records_after);
+        EXPECT_EQ(form.state.recordCount, c.recordsAfter);
+        EXPECT_EQ(form.Panel21->text(), QStringLiteral(" Запись                   из %1").arg(c.recordsAfter));
+        EXPECT_EQ(form.ScrollBar7->maximum(), c.recordsAfter);
         EXPECT_EQ(cell(0, c.row), c.time);
         // The charts follow the table: a gap in Series1 at every separator, nothing else.
         const kv::ChartSeries &s1 = form.Chart1->data.Series1();

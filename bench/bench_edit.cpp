@@ -34,7 +34,11 @@ void fill(TForm1 &form, int samples)
         }
     });
     form.RefreshAfterFill(TForm1::FillSource::Csv, QStringLiteral("bench.csv"));
-    QApplication::processEvents();
+    // Let the window settle (deferred layouts and repaints of the fill) before an edit is timed.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 300)
+        QApplication::processEvents();
 }
 
 } // namespace

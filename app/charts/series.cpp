@@ -15,13 +15,18 @@ void ChartSeries::clear()
 
 void ChartSeries::reserve(int n)
 {
+    // Grown with room to spare: a table that gains a few rows (inserted separators) refills
+    // its series in place instead of moving them to fresh memory on every edit.
+    const size_t room = size_t(n) + size_t(n) / 64;
     if (size_t(n) > points_.capacity()) {
-        points_.reserve(size_t(n));
+        points_.reserve(room);
         platform::adviseLargeBuffer(points_.data(), points_.capacity() * sizeof(SeriesPoint));
     }
     if (keepsLabels_) {
-        ends_.reserve(size_t(n));
-        labelText_.reserve(qsizetype(n) * 5);
+        if (size_t(n) > ends_.capacity())
+            ends_.reserve(room);
+        if (qsizetype(n) * 5 > labelText_.capacity())
+            labelText_.reserve(qsizetype(room) * 5);
     }
 }
 

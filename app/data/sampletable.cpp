@@ -34,7 +34,8 @@ void SampleTable::setRowCount(int count)
     const size_t n = size_t(std::max(0, count));
     if (n > rows_.capacity()) {
         // A big table: ask for huge pages before the rows are first touched (far fewer page faults).
-        rows_.reserve(n);
+        // A little headroom lets separators be inserted later without moving the whole table.
+        rows_.reserve(n + n / 256);
         platform::adviseLargeBuffer(rows_.data(), rows_.capacity() * sizeof(Row));
     }
     rows_.resize(n);
@@ -220,6 +221,16 @@ void SampleTable::removeRows(int at, int count)
         return;
     count = std::min(count, rowCount() - at);
     rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
+}
+
+void SampleTable::renumberFrom(int from)
+{
+    for (size_t i = size_t(std::max(0, from)); i < rows_.size(); ++i) {
+        Row &r = rows_[i];
+        if (r.kind != Row::Plain || r.plain->c0.isEmpty())
+            continue;
+        r.plain->c0 = sampleTimeCell(int(i), QStringView(r.plain->c0).right(kTimeChars));
+    }
 }
 
 } // namespace kv

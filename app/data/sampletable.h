@@ -52,8 +52,13 @@ public:
     // Fast read for bulk writers: the inline time and value of a sample row; false for other rows.
     bool sampleParts(int row, QStringView *time, QStringView *value) const;
 
+    // One move of the rows below in each case, whatever `count` is.
     void insertRows(int at, int count);
     void removeRows(int at, int count);
+    // Rebuilds the column 0 text of every row from `from` on that keeps its texts as written
+    // and has a time cell: (row - 1) + ") " + its last 8 characters. Sample rows need nothing,
+    // their number is formed from the row index.
+    void renumberFrom(int from);
     void clear() { rows_.clear(); }
 
 private:

@@ -43,6 +43,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     connectFileOps();
     buildChartOverlays();
     connectChartMenus();
+    connectEditMenus();
     connectMapControls();
     writeFileListHeaders();
 

@@ -32,6 +32,7 @@ namespace kv {
 class ChartAxis;
 class ComPort;
 class CsvSaveUi;
+class SampleTable;
 class SampleGridModel;
 } // namespace kv
 
@@ -191,6 +192,22 @@ public:
     int gridStepY() const;  // 100 - ScrollBar9 position
     bool tableShowsFileList() const;
 
+    // ---- sample editing and trend removal (form1_edit.cpp) -----------------------------
+    void MenuItem11Click(); // stretch the selected rows on the charts
+    void MenuItem12Click(); // show all
+    void MenuItem13Click(); // highlight the selected rows
+    void MenuItem14Click(); // remove the highlights of the selected rows
+    void MenuItem15Click(); // remove all highlights
+    void MenuItem16Click(); // insert a separator
+    void MenuItem17Click(); // delete the selected rows
+    void N33Click();        // trend removal on/off
+    // The grid's row helpers; an index outside the grid beeps and changes nothing.
+    bool InsertTableRow(int index);
+    bool DeleteTableRow(int index);
+    void RemoveHighlights(int first, int last);
+    // After an insertion or deletion: record panel, the three charts, the bottom axis.
+    void EndOfEditRefresh();
+
     // ---- help and about (form1_help.cpp) ----------------------------------------------
     void N41Click();
     void N42Click();
@@ -279,6 +296,10 @@ private:
     // Line/polar module: overlays on Chart1, menu wiring, the view shown.
     void buildChartOverlays();
     void connectChartMenus();
+    // Sample editing: menu wiring, one model reset per edit, leaving record navigation.
+    void connectEditMenus();
+    void editTable(const std::function<void(kv::SampleTable &)> &fn);
+    void endRecordNavigation();
     QAction *shownView_ = nullptr;
     bool settingScrollBar7_ = false;
 };

@@ -98,8 +98,6 @@ void TForm1::buildMenus()
     connect(N42, &QAction::triggered, this, &TForm1::N42Click);
     connect(N43, &QAction::triggered, this, &TForm1::N43Click);
     connect(N44, &QAction::triggered, this, &TForm1::N44Click);
-    for (QAction *a : {N33})
-        markPending(a);
 }
 
 void TForm1::buildPopupMenus()
@@ -119,7 +117,5 @@ void TForm1::buildPopupMenus()
     MenuItem21 = PopupMenu2->addAction(QStringLiteral("Загрузить файл"));
     MenuItem22 = PopupMenu2->addAction(QStringLiteral("Удалить файл"));
     MenuItem23 = PopupMenu2->addAction(QStringLiteral("Удалить всё"));
-    for (QAction *a : {MenuItem11, MenuItem12, MenuItem13, MenuItem14, MenuItem15, MenuItem16, MenuItem17})
-        markPending(a);
     StringGrid1->setPopupMenu(PopupMenu2);
 }

@@ -172,4 +172,16 @@ IsoPolyline smoothPolyline(const IsoPolyline &line, int steps)
     return out;
 }
 
+IsoPolyline smoothForLabels(const IsoPolyline &line, int steps)
+{
+    IsoPolyline out = smoothPolyline(line, steps);
+    if (line.closed || line.points.size() < 3 || steps <= 1)
+        return out;
+    // smoothPolyline puts original vertex i at index i * steps.
+    std::vector<IsoPoint> &p = out.points;
+    p.erase(p.begin() + steps + 1, p.begin() + 2 * steps);
+    p.erase(p.begin() + 1, p.begin() + steps);
+    return out;
+}
+
 } // namespace kv

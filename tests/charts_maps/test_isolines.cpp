@@ -118,6 +118,21 @@ TEST(Isolines, SmoothingPassesThroughTheVertices)
     EXPECT_TRUE(near(c.points[6], 1, 1));
 }
 
+TEST(Isolines, LabelVertexStaysWhereTheTraceLeftIt)
+{
+    // Open lines start on the border; their third vertex (the label's place) must not move
+    // to a fraction of a cell from that end. Closed lines are smoothed all round.
+    kv::IsoPolyline open{{{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}}, false};
+    const auto s = kv::smoothForLabels(open, 4);
+    ASSERT_GE(s.points.size(), 3u);
+    EXPECT_TRUE(near(s.points[1], 1, 1));
+    EXPECT_TRUE(near(s.points[2], 2, 0));
+    EXPECT_TRUE(near(s.points.back(), 4, 0));
+    EXPECT_EQ(s.points.size(), 3u + 2 * 4); // the rest is smoothed as before
+    kv::IsoPolyline loop{{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, true};
+    EXPECT_EQ(kv::smoothForLabels(loop, 3).points.size(), kv::smoothPolyline(loop, 3).points.size());
+}
+
 TEST(Isolines, NodesOfAFilledMapTraceOnTheirGrid)
 {
     // A 2 x 2 free grid whose one high sample gives a ring closed by the repeated nodes.

@@ -99,8 +99,11 @@ bool MapSurface::ensureGraph()
     theme->setLabelBackgroundEnabled(false);
     theme->setLabelBorderEnabled(false);
     theme->setGridLineColor(QColor(192, 192, 192));
-    theme->setAmbientLightStrength(0.5f);
-    theme->setLightStrength(3.0f);
+    // The colour of a cell is its value's colour on the scale: full ambient light and no
+    // directional light, so no shading or specular glare shifts a colour towards another value.
+    theme->setAmbientLightStrength(1.0f);
+    theme->setLightStrength(0.0f);
+    theme->setHighlightLightStrength(0.0f);
 
     // Rotation and zoom belong to the bars and buttons; the mouse only picks points for the tip.
     if (auto *h = qobject_cast<Q3DInputHandler *>(graph_->activeInputHandler())) {
@@ -218,8 +221,10 @@ void MapSurface::applyData(bool force)
     for (int z = 0; z < nz; ++z) {
         auto *row = new QSurfaceDataRow(nx);
         for (int x = 0; x < nx; ++x) {
-            const double v = g[size_t(x) * size_t(nz) + size_t(z)];
-            // A missing node stays NaN: the graph leaves the triangles that touch it out.
+            // A missing node gets the height of its known neighbours: the graph has no holes
+            // of its own and draws NaN as black triangles. The cells around it are transparent
+            // in the texture, so the hole shows clean.
+            const double v = kv::fillHole(g, nx, nz, x, z, lo_);
             (*row)[x].setPosition(QVector3D(float(x), float(v), float(z)));
         }
         arr->append(row);

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -50,6 +51,17 @@ protected:
         if (!wm->waitForStarted(5000)) {
             delete wm;
             wm = nullptr;
+            return;
+        }
+        // Ready once it answers for the desktops (an EWMH window manager does).
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000) {
+            QProcess p;
+            p.start(QStringLiteral("xdotool"), {QStringLiteral("get_num_desktops")});
+            if (p.waitForFinished(2000) && p.exitCode() == 0)
+                break;
+            QThread::msleep(50);
         }
     }
     static void TearDownTestSuite()
@@ -114,7 +126,7 @@ TEST_F(UnderWindowManager, TitleBarMaximisesAndRestoresEveryView)
         EXPECT_GE(form.frameGeometry().width(), screen.width() - 2);
         EXPECT_EQ(form.chartArea->width(), form.width() - form.Panel1->width());
         if (v.entry == form.N22) {
-            EXPECT_EQ(form.Chart2->width(), form.Chart1->width() / 2);
+            EXPECT_EQ(form.Chart2->width(), form.chartArea->width() / 2); // half the area, as at the form size
         } else if (v.entry == form.N21) {
             EXPECT_EQ(form.Chart1->width(), form.chartArea->width());
         } else {
@@ -131,23 +143,29 @@ TEST_F(UnderWindowManager, TitleBarMaximisesAndRestoresEveryView)
             EXPECT_EQ(form.Chart2->width(), 323);
     }
 
-    // The maximise button does the same.
-    QPoint button;
-    for (int dx = 8; dx < 120 && !form.isMaximized(); dx += 4) {
+    // The maximise button does the same. Its place depends on the theme: spots along the title
+    // bar are tried from the right; what the close box or iconify did is undone.
+    auto buttonAt = [&](int dx) {
         const QRect f = form.frameGeometry();
-        button = QPoint(f.right() - dx, f.top() + (form.geometry().top() - f.top()) / 2);
-        // Iconify sits next to maximise; a click that iconified is undone and the next spot tried.
-        xdotool({"mousemove", QString::number(button.x()), QString::number(button.y()), "click", "1"});
+        return QPoint(f.right() - dx, f.top() + (form.geometry().top() - f.top()) / 2);
+    };
+    auto clickAt = [](const QPoint &p) {
+        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    };
+    int found = -1;
+    for (int dx = 6; dx < 120 && found < 0; dx += 3) {
+        clickAt(buttonAt(dx));
         spin(150);
-        if (form.isMinimized() || !form.isVisible()) {
+        if (form.isMaximized())
+            found = dx;
+        else if (form.isMinimized() || !form.isVisible()) {
             form.showNormal();
-            spin(150);
+            spin(200);
         }
-        if (!form.isVisible())
-            break; // closed: the close box was hit
     }
-    ASSERT_TRUE(form.isVisible());
-    EXPECT_TRUE(form.isMaximized()) << "no maximise button on the title bar";
-    xdotool({"mousemove", QString::number(button.x()), QString::number(button.y()), "click", "1"});
+    ASSERT_GE(found, 0) << "no maximise button on the title bar";
+    spin(200);
+    EXPECT_GT(form.width(), normal.width());
+    clickAt(buttonAt(found)); // the same button restores
     EXPECT_TRUE(spinUntil([&] { return !form.isMaximized() && form.size() == normal; }, 5000));
 }

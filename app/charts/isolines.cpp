@@ -135,6 +135,14 @@ std::vector<IsoPolyline> traceIsolines(const std::vector<double> &g, int nx, int
             if (!back.empty())
                 line.points.insert(line.points.begin(), back.rbegin(), back.rend());
         }
+        // The label goes on the third vertex: start the line from the end whose third vertex
+        // lies farther inside the grid.
+        const size_t n = line.points.size();
+        if (!line.closed && n >= 5) {
+            auto inside = [&](const IsoPoint &p) { return std::min({p.x, p.z, nx - 1 - p.x, nz - 1 - p.z}); };
+            if (inside(line.points[n - 3]) > inside(line.points[2]))
+                std::reverse(line.points.begin(), line.points.end());
+        }
         result.push_back(std::move(line));
     }
     return result;

@@ -5,6 +5,7 @@
 #include "data/widgets/samplegrid.h"
 #include "shell/fontsubstitutes.h"
 #include "shell/form1.h"
+#include "shell/qttranslations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,4 +88,11 @@ TEST_F(Fonts, FiveDigitTimeCellFitsItsColumnAndAxesKeepTheirSteps)
     form.N22->trigger();
     QApplication::processEvents();
     EXPECT_EQ(form.Chart2->radiusLabelStep(), 2);
+}
+
+TEST(QtTexts, StandardButtonsAndFileDialogsAreRussian)
+{
+    ASSERT_TRUE(installQtRussianTranslations(*QCoreApplication::instance()));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Перейти к:"));
 }

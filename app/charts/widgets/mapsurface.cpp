@@ -277,8 +277,9 @@ void MapSurface::applyAxes()
     graph_->axisY()->setSegmentCount(segmentsFor(leftMax_ - leftMin_, leftInc_));
     graph_->axisY()->setLabelFormat(QStringLiteral("%.4g"));
     // Labels turn towards the viewer instead of lying flat along their axis.
-    for (QAbstract3DAxis *a : {static_cast<QAbstract3DAxis *>(graph_->axisX()), static_cast<QAbstract3DAxis *>(graph_->axisY()),
-                               static_cast<QAbstract3DAxis *>(graph_->axisZ())})
+    for (QAbstract3DAxis *a :
+         {static_cast<QAbstract3DAxis *>(graph_->axisX()), static_cast<QAbstract3DAxis *>(graph_->axisY()),
+          static_cast<QAbstract3DAxis *>(graph_->axisZ())})
         a->setLabelAutoRotation(90);
     graph_->setHorizontalAspectRatio(depth_ > 0 ? 100.0f / float(depth_) : 0.0f);
     QFont f = graph_->activeTheme()->font();

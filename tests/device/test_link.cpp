@@ -289,6 +289,8 @@ TEST_F(Link, LastBytesBeforeACloseArriveAtTheInstrumentsSpeed)
         open(0, 19200);
         kv::proto::setTime(port(), QTime(12, 19, 55));
         port().close();
+        // The next round puts the line back to 9600 only after this one was read.
+        ASSERT_TRUE(sim.waitForCommands(i + 1, 3000));
     }
     setLineSpeed(device, B9600);
     open(0, 19200);

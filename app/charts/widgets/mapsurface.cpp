@@ -269,10 +269,10 @@ void MapSurface::applyAxes()
         return;
     graph_->axisX()->setRange(0, float(bottomMax_));
     graph_->axisX()->setSegmentCount(segmentsFor(bottomMax_, 1));
-    graph_->axisX()->setLabelFormat(QStringLiteral("%d"));
+    graph_->axisX()->setLabelFormat(QStringLiteral("%.0f")); // rounds: 7 may come as 6.99999
     graph_->axisZ()->setRange(0, float(depthMax_));
     graph_->axisZ()->setSegmentCount(segmentsFor(depthMax_, 1));
-    graph_->axisZ()->setLabelFormat(QStringLiteral("%d"));
+    graph_->axisZ()->setLabelFormat(QStringLiteral("%.0f")); // rounds: 7 may come as 6.99999
     graph_->axisY()->setRange(float(leftMin_), float(leftMax_));
     graph_->axisY()->setSegmentCount(segmentsFor(leftMax_ - leftMin_, leftInc_));
     graph_->axisY()->setLabelFormat(QStringLiteral("%.4g"));

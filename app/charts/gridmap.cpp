@@ -99,6 +99,27 @@ std::vector<double> denseGrid(const GridMapData &map)
     return grid;
 }
 
+double fillHole(const std::vector<double> &grid, int nx, int nz, int x, int z, double fallback)
+{
+    const double v = grid[size_t(x) * size_t(nz) + size_t(z)];
+    if (!std::isnan(v))
+        return v;
+    double sum = 0;
+    int n = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dz = -1; dz <= 1; ++dz) {
+            const int i = x + dx, k = z + dz;
+            if (i < 0 || k < 0 || i >= nx || k >= nz)
+                continue;
+            const double w = grid[size_t(i) * size_t(nz) + size_t(k)];
+            if (!std::isnan(w)) {
+                sum += w;
+                ++n;
+            }
+        }
+    return n > 0 ? sum / n : fallback;
+}
+
 Margins contourMargins(double W, double H, double Lx, double Lz, double sx, double sz)
 {
     // A chart without area (not laid out yet) or a degenerate axis keeps zero margins.

@@ -59,6 +59,11 @@ std::array<ContourLevel, kContourLevelCount> contourLevels(double min, double ma
 // nodes that were left out are NaN.
 std::vector<double> denseGrid(const GridMapData &map);
 
+// Value of node (x, z) of a dense grid of nx x nz nodes (x-major); a missing (NaN) node takes
+// the mean of its known neighbours in the eight around it, or `fallback` when none is known.
+// Gives surfaces a closed geometry where the data has holes.
+double fillHole(const std::vector<double> &grid, int nx, int nz, int x, int z, double fallback);
+
 // Margins of Chart3 in the contour views: the plot keeps the physical grid's aspect, centred.
 struct Margins {
     int left = 0, right = 0, top = 0, bottom = 0;

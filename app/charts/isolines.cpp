@@ -135,6 +135,14 @@ std::vector<IsoPolyline> traceIsolines(const std::vector<double> &g, int nx, int
             if (!back.empty())
                 line.points.insert(line.points.begin(), back.rbegin(), back.rend());
         }
+        // The label goes on the third vertex: start the line from the end whose third vertex
+        // lies farther inside the grid.
+        const size_t n = line.points.size();
+        if (!line.closed && n >= 5) {
+            auto inside = [&](const IsoPoint &p) { return std::min({p.x, p.z, nx - 1 - p.x, nz - 1 - p.z}); };
+            if (inside(line.points[n - 3]) > inside(line.points[2]))
+                std::reverse(line.points.begin(), line.points.end());
+        }
         result.push_back(std::move(line));
     }
     return result;
@@ -169,6 +177,18 @@ IsoPolyline smoothPolyline(const IsoPolyline &line, int steps)
         }
     }
     out.points.push_back(line.closed ? out.points.front() : p.back());
+    return out;
+}
+
+IsoPolyline smoothForLabels(const IsoPolyline &line, int steps)
+{
+    IsoPolyline out = smoothPolyline(line, steps);
+    if (line.closed || line.points.size() < 3 || steps <= 1)
+        return out;
+    // smoothPolyline puts original vertex i at index i * steps.
+    std::vector<IsoPoint> &p = out.points;
+    p.erase(p.begin() + steps + 1, p.begin() + 2 * steps);
+    p.erase(p.begin() + 1, p.begin() + steps);
     return out;
 }
 

@@ -25,6 +25,12 @@ std::vector<IsoPolyline> traceIsolines(const std::vector<double> &grid, int nx, 
 // Catmull-Rom through every vertex, `steps` points per original segment; open ends are kept.
 IsoPolyline smoothPolyline(const IsoPolyline &line, int steps);
 
+// Smoothing for the contour series. A level's label sits on the third vertex of each of its
+// polylines, and open lines begin on the grid's border or at a hole: the first two segments
+// stay as traced, so that vertex lies a cell or two inside rather than a fraction of a cell
+// from the line's end, where the labels of every level would pile up along the border.
+IsoPolyline smoothForLabels(const IsoPolyline &line, int steps);
+
 // All levels at once (smoothed when steps > 1): result[i] holds the polylines of levels[i].
 template <std::size_t N>
 std::array<std::vector<IsoPolyline>, N> traceLevels(const std::vector<double> &grid, int nx, int nz,
@@ -35,7 +41,7 @@ std::array<std::vector<IsoPolyline>, N> traceLevels(const std::vector<double> &g
         out[i] = traceIsolines(grid, nx, nz, levels[i]);
         if (steps > 1)
             for (IsoPolyline &p : out[i])
-                p = smoothPolyline(p, steps);
+                p = smoothForLabels(p, steps);
     }
     return out;
 }

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace kv {
 
@@ -22,11 +25,11 @@ QString withCsvExtension(const QString &path)
 
 QString overwritePromptText(const QString &fileName)
 {
-    return QStringLiteral("Файл с именем ") + fileName + QStringLiteral(" уже существует\r\n")
-           + QStringLiteral("Дополнить его выбранными данными?\r\n") + QStringLiteral("\r\n")
-           + QStringLiteral("Yes - файл будет дополнен данными;\r\n")
-           + QStringLiteral("No - файл будет переписан заново;\r\n") + QStringLiteral("\r\n")
-           + QStringLiteral("Нажмите Retry для выбора другого имени файла.");
+    return QStringLiteral("Файл с именем ") + fileName + QStringLiteral(" уже существует\r\n") +
+           QStringLiteral("Дополнить его выбранными данными?\r\n") + QStringLiteral("\r\n") +
+           QStringLiteral("Yes - файл будет дополнен данными;\r\n") +
+           QStringLiteral("No - файл будет переписан заново;\r\n") + QStringLiteral("\r\n") +
+           QStringLiteral("Нажмите Retry для выбора другого имени файла.");
 }
 
 QString notSavedText(const QString &fileName)
@@ -34,37 +37,91 @@ QString notSavedText(const QString &fileName)
     return QStringLiteral("Файл ") + fileName + QStringLiteral(" не был сохранен");
 }
 
+namespace {
+
+// The cause of a failed write in words. Unbuffered files report the system's own reason
+// ("No space left on device", "File too large"); a reason Qt could not tell is asked from errno.
+QString writeErrorText(const QFileDevice &f, int savedErrno)
+{
+    const QString text = f.errorString();
+    if (!text.isEmpty() && text != QLatin1String("Unknown error"))
+        return text;
+    return savedErrno != 0 ? QString::fromLocal8Bit(std::strerror(savedErrno)) : text;
+}
+
+// Writes all bytes; returns how many went out before a failure.
+qint64 writeAllBytes(QFileDevice &f, const QByteArray &bytes, int *savedErrno)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        errno = 0;
+        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            *savedErrno = errno;
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
+} // namespace
+
 bool writeCsvReplacing(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile f(path);
-    // Unbuffered: a buffered QSaveFile commits a truncated file when the disk fills up.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
+    int savedErrno = 0;
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (!ok)
+        savedErrno = errno;
+    ok = ok && writeAllBytes(f, bytes, &savedErrno) == bytes.size();
+    if (ok) {
+        errno = 0;
+        ok = f.commit();
+        if (!ok)
+            savedErrno = errno;
     }
-    return true;
+    if (!ok) {
+        if (error)
+            *error = writeErrorText(f, savedErrno);
+        f.cancelWriting();
+    }
+    return ok;
 }
 
 bool writeCsvAppending(const QString &path, const QByteArray &bytes, QString *error)
 {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         if (error)
-            *error = f.errorString();
+            *error = writeErrorText(f, errno);
         return false;
     }
+    const qint64 start = f.isSequential() ? 0 : f.size();
     QByteArray all;
     all.reserve(bytes.size() + 16);
     all.append(kCsvSeparatorLine, 14);
     all.append("\r\n", 2);
     all.append(bytes);
-    const bool ok = f.write(all) == all.size() && f.flush();
-    if (!ok && error)
-        *error = f.errorString();
+    int savedErrno = 0;
+    const qint64 done = writeAllBytes(f, all, &savedErrno);
+    if (done == all.size())
+        return true;
+    if (error)
+        *error = writeErrorText(f, savedErrno);
+    // The lines written stay; a torn last line would not read back, so it goes.
+    const qsizetype lastEnd = done >= 2 ? all.lastIndexOf("\r\n", done - 2) : -1;
+    if (!f.isSequential())
+        f.resize(start + (lastEnd >= 0 ? lastEnd + 2 : 0));
     f.close();
-    return ok;
+    return false;
+}
+
+void reportFileSizeLimitAsError()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 CsvSaveResult saveTableToCsv(const SampleTable &table, int first, int last, CsvSaveUi &ui, const QDate &today)

@@ -25,7 +25,10 @@ QString proposedCsvName(const QDate &today);
 // A name whose extension is not exactly ".csv" or ".CSV" gets ".csv" appended.
 QString withCsvExtension(const QString &path);
 QString overwritePromptText(const QString &fileName);
-inline QString overwritePromptTitle() { return QStringLiteral("Сохранение..."); }
+inline QString overwritePromptTitle()
+{
+    return QStringLiteral("Сохранение...");
+}
 QString notSavedText(const QString &fileName);
 
 enum class CsvSaveOutcome { Cancelled, Created, Appended, Overwritten, NotSaved, Failed };
@@ -41,6 +44,11 @@ CsvSaveResult saveTableToCsv(const SampleTable &table, int first, int last, CsvS
 // Low-level writers. Replacing goes through a temporary file in the same folder that takes
 // the old file's place only when complete; appending adds a separator line first.
 bool writeCsvReplacing(const QString &path, const QByteArray &bytes, QString *error);
+// A write that fails part way cuts the file back to the end of the last whole line written.
 bool writeCsvAppending(const QString &path, const QByteArray &bytes, QString *error);
+
+// Under a file-size limit the system ends a writing process with SIGXFSZ; with the signal
+// ignored the write fails with "File too large" and is reported like any other. Run once at start.
+void reportFileSizeLimitAsError();
 
 } // namespace kv

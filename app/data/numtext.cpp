@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 namespace kv {
@@ -18,7 +19,8 @@ std::optional<double> parseCommaNumber(QStringView text)
     {
         // Fast path for plain "[-]digits[,digits]": an integer mantissa below 2^53 divided by an exact
         // power of ten is the correctly rounded value, the same as strtod gives.
-        static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         qsizetype k = i;
         const bool neg = text[k] == u'-';
         if (text[k] == u'-' || text[k] == u'+')
@@ -101,6 +103,22 @@ std::optional<double> parseCommaNumber(QStringView text)
     return v;
 }
 
+std::optional<double> parseSizeField(QStringView text)
+{
+    int digits = 0, commas = 0;
+    for (QChar c : text.trimmed()) {
+        if (c.unicode() >= u'0' && c.unicode() <= u'9')
+            ++digits;
+        else if (c == u',')
+            ++commas;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0 || commas > 1)
+        return std::nullopt;
+    return parseCommaNumber(text);
+}
+
 QString conversionErrorText(QStringView text)
 {
     return QStringLiteral("'%1' is not a valid floating point value").arg(text);
@@ -108,7 +126,15 @@ QString conversionErrorText(QStringView text)
 
 long long roundHalfEven(double x)
 {
-    return static_cast<long long>(std::nearbyint(x)); // default FE_TONEAREST: ties to even
+    constexpr double kLimit = 9223372036854775808.0; // 2^63
+    if (std::isnan(x))
+        return 0;
+    const double r = std::nearbyint(x); // default FE_TONEAREST: ties to even
+    if (r >= kLimit)
+        return std::numeric_limits<long long>::max();
+    if (r < -kLimit)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(r);
 }
 
 QString formatFixed(double value, int precision, int decimals)
@@ -124,7 +150,7 @@ QString formatFixed(double value, int precision, int decimals)
         if (*p >= '0' && *p <= '9')
             digits.push_back(*p);
     int exp10 = std::atoi(std::strchr(buf, 'e') + 1); // value = 0.d1d2... * 10^(exp10 + 1)
-    int pointPos = exp10 + 1;                          // digits before the decimal point
+    int pointPos = exp10 + 1;                         // digits before the decimal point
     const bool negative = value < 0;
 
     auto roundAt = [&](int keep) { // keep `keep` leading digits, half away from zero
@@ -163,8 +189,8 @@ QString formatFixed(double value, int precision, int decimals)
         if (precision > 1)
             mant += QChar(u',') + QString::fromLatin1(digits.c_str() + 1);
         const int e = pointPos - 1;
-        return (negative ? QStringLiteral("-") : QString()) + mant
-               + QStringLiteral("E%1%2").arg(e < 0 ? QChar(u'-') : QChar(u'+')).arg(std::abs(e), 3, 10, QChar(u'0'));
+        return (negative ? QStringLiteral("-") : QString()) + mant +
+               QStringLiteral("E%1%2").arg(e < 0 ? QChar(u'-') : QChar(u'+')).arg(std::abs(e), 3, 10, QChar(u'0'));
     }
     // Lay the rounded digits out around the decimal point.
     std::string intPart, fracPart;
@@ -176,8 +202,8 @@ QString formatFixed(double value, int precision, int decimals)
     }
     if (intPart.empty())
         intPart = "0";
-    const bool allZero = intPart.find_first_not_of('0') == std::string::npos
-                         && fracPart.find_first_not_of('0') == std::string::npos;
+    const bool allZero =
+        intPart.find_first_not_of('0') == std::string::npos && fracPart.find_first_not_of('0') == std::string::npos;
     QString out = (negative && !allZero) ? QStringLiteral("-") : QString();
     out += QString::fromLatin1(intPart.c_str());
     if (decimals > 0)

@@ -12,10 +12,15 @@ namespace kv {
 // digits with one optional ',' and an optional exponent; anything else is not a number.
 std::optional<double> parseCommaNumber(QStringView text);
 
+// Parses a size field of the instrument's file list: surrounding blanks, digits and at most one
+// ',' with a digit somewhere; a sign, an exponent or anything else is not a number there.
+std::optional<double> parseSizeField(QStringView text);
+
 // The conversion error shown when a value cell is not a number.
 QString conversionErrorText(QStringView text);
 
-// Nearest integer, halves to the even neighbour (banker's rounding).
+// Nearest integer, halves to the even neighbour (banker's rounding). Values beyond the range of
+// long long saturate at its ends and NaN gives 0, so no caller converts out of range.
 long long roundHalfEven(double x);
 
 // Fixed notation with the given significant digits and decimals, comma as decimal mark,

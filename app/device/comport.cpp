@@ -4,6 +4,15 @@
 #include <QElapsedTimer>
 #include <QSerialPort>
 #include <QThread>
+#include <algorithm>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
 
 namespace kv {
 
@@ -11,6 +20,7 @@ ComPortError::ComPortError(const QString &message) : std::runtime_error(message.
 
 ComPort::ComPort(QObject *parent) : QObject(parent), port_(new QSerialPort(this))
 {
+    clock_.start();
     connect(port_, &QSerialPort::readyRead, this, &ComPort::onReadyRead);
     connect(port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) { onError(int(e)); });
 }
@@ -37,7 +47,7 @@ void ComPort::raise(const QString &reason)
 void ComPort::setPort(const QString &name)
 {
     const bool wasOpen = connected();
-    close();
+    close(); // drains first
     name_ = name;
     if (wasOpen)
         open();
@@ -45,6 +55,8 @@ void ComPort::setPort(const QString &name)
 
 void ComPort::setBaudRate(int baud)
 {
+    if (connected() && baud != baud_)
+        drain(); // bytes still leaving would otherwise go out at the new speed
     baud_ = baud;
     if (connected() && !port_->setBaudRate(baud))
         raise(QStringLiteral("Unable to set com state"));
@@ -86,10 +98,45 @@ void ComPort::open()
     pending_ = false;
 }
 
+void ComPort::drain()
+{
+    if (!connected())
+        return;
+#ifndef Q_OS_WIN
+    const int fd = int(port_->handle());
+    while (::tcdrain(fd) != 0 && errno == EINTR) {
+    }
+#endif
+    // Some converters report their driver empty while their own buffer still sends, and a
+    // pseudo-terminal has no line at all: wait out the time the last bytes take on the wire.
+    const qint64 leftNs = lineBusyUntilNs_ - clock_.nsecsElapsed();
+    if (leftNs > 0)
+        QThread::usleep(ulong(leftNs / 1000 + 1));
+}
+
+void ComPort::releaseLine()
+{
+#ifndef Q_OS_WIN
+    // QSerialPort::close() puts back the line settings it found at open, at once. The
+    // instrument still reads this line at its own speed, so the line keeps ours: the
+    // descriptor Qt closes is swapped for /dev/null, and the exclusive lock is dropped here.
+    const int fd = int(port_->handle());
+    ::ioctl(fd, TIOCNXCL);
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0) {
+        ::dup2(null, fd); // closes the line's descriptor in the same step
+        ::close(null);
+    }
+#endif
+}
+
 void ComPort::close()
 {
-    if (port_->isOpen())
+    if (port_->isOpen()) {
+        drain();
+        releaseLine();
         port_->close();
+    }
     port_->clearError();
     pending_ = false;
 }
@@ -105,6 +152,9 @@ void ComPort::write(const QByteArray &bytes)
         raise(QStringLiteral("Port not open"));
     ++pauseDepth_;
     bool ok = port_->write(bytes) == bytes.size();
+    // The bytes leave one after another, 10 bit times each (start, 8 data, stop).
+    const qint64 now = clock_.nsecsElapsed();
+    lineBusyUntilNs_ = std::max(lineBusyUntilNs_, now) + qint64(bytes.size()) * 10 * 1000000000LL / std::max(baud_, 1);
     QElapsedTimer t;
     t.start();
     const qint64 limit = 100 * qint64(bytes.size()) + 1000;

@@ -13,10 +13,15 @@
 // probe reads after a pause see the reply and the receive handler never runs inside
 // a command sequence.
 //
+// Every close, speed change and name change first waits until the bytes written have left
+// the line (drain), and closing leaves the line at the settings it had, so that nothing the
+// instrument still reads arrives at another speed.
+//
 // Failures throw ComPortError with the message the application shows, e.g.
 // "COM Port Error: Unable to open com port on COM5". A failure of an open port that
 // no call is waiting for (an unplugged cable) closes the port and raises failed().
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <stdexcept>
@@ -81,6 +86,8 @@ private:
     void announcePending();
     [[noreturn]] void raise(const QString &reason);
     void configure();
+    void drain();       // waits until everything written has left the line
+    void releaseLine(); // keeps the closing port from touching the line settings
 
     QSerialPort *port_;
     QString name_;
@@ -88,6 +95,8 @@ private:
     int pauseDepth_ = 0;   // > 0 while a pause or read holds back rxChar
     bool pending_ = false; // bytes arrived while held back
     bool announceQueued_ = false;
+    QElapsedTimer clock_;
+    qint64 lineBusyUntilNs_ = 0; // when the last byte written has left, on clock_
 };
 
 } // namespace kv

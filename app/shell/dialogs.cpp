@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include "overwriteprompt.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,19 +36,18 @@ std::optional<QString> DialogCsvSaveUi::chooseFile(const QString &name)
 
 kv::CsvSaveUi::Answer DialogCsvSaveUi::askOverwrite(const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, title, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Retry, parent_);
-    box.setEscapeButton(QMessageBox::NoButton);
-    switch (box.exec()) {
-    case QMessageBox::Yes:
+    OverwritePrompt box(title, text, parent_);
+    switch (box.ask()) {
+    case OverwritePrompt::Yes:
         return Answer::Yes;
-    case QMessageBox::No:
+    case OverwritePrompt::No:
         return Answer::No;
-    case QMessageBox::Retry:
+    case OverwritePrompt::Retry:
         return Answer::Retry;
-    default:
-        return Answer::Closed;
+    case OverwritePrompt::Closed:
+        break;
     }
+    return Answer::Closed;
 }
 
 void DialogCsvSaveUi::showMessage(const QString &text)

@@ -47,9 +47,11 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     connectMapControls();
     writeFileListHeaders();
 
-    // The client area (everything below the menu) is 863 x 353 and the border is fixed.
+    // The client area (everything below the menu) is 863 x 353. It never gets smaller; X11
+    // window managers offer maximise only to a window whose border may be dragged as well.
     normalSize_ = QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    setFixedSize(normalSize_);
+    resize(normalSize_);
+    setMinimumSize(normalSize_);
     if (const QScreen *scr = screen()) {
         const QRect av = scr->availableGeometry();
         move(av.center() - QPoint(width() / 2, height() / 2));
@@ -150,14 +152,11 @@ void TForm1::showError(const QString &text)
 
 void TForm1::setMaximised(bool on)
 {
-    // The border is fixed: only maximising lifts the size limits, and restoring puts them back.
     if (on) {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         showMaximized();
     } else {
         showNormal();
-        setFixedSize(normalSize_);
+        resize(normalSize_);
     }
 }
 

@@ -45,6 +45,7 @@ void TForm1::LoadCsvFile(const QString &path)
         return;
     }
     StringGrid1->setEnabled(true);
+    StringGrid1->scrollToTop(); // a new table shows from its top, wherever the old one stood
     if (!res.ok) {
         showError(res.error); // rows read so far stay; no refresh
         return;

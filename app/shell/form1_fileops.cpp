@@ -80,7 +80,7 @@ void TForm1::StringGrid1DblClick()
     const bool sent = guardPort([&] {
         kv::proto::beginDownload(*ComPort1);
         state.currentDeviceFile = name;
-        const std::optional<double> kb = kv::parseCommaNumber(size);
+        const std::optional<double> kb = kv::parseSizeField(size);
         if (!kb) {
             showError(kv::conversionErrorText(size));
             return;

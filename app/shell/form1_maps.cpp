@@ -95,12 +95,11 @@ void TForm1::FillGridMaps()
 
 void TForm1::SetContourMargins()
 {
-    // Measure the plot after any pending layout of the chart area and of the chart's bars.
+    // The margins follow the whole chart's size, bars included, as the chart's own panels lie
+    // on it; measured after any pending layout of the chart area.
     if (chartArea->layout())
         chartArea->layout()->activate();
-    if (Chart3->layout())
-        Chart3->layout()->activate();
-    const QSize sz = Chart3->plotSize();
+    const QSize sz = Chart3->size();
     const bool free = N27->isChecked();
     Chart3->setMargins(kv::contourMargins(sz.width(), sz.height(), Chart3->bottomAxis.max(), Chart3->leftAxis.max(),
                                           free ? gridStepX() : 1, free ? gridStepY() : 1));

@@ -1,8 +1,11 @@
 #include "startup.h"
 
+#include "data/csvsave.h"
 #include "device/widgets/form3.h"
 #include "form1.h"
+#include "fontsubstitutes.h"
 #include "form2.h"
+#include "qttranslations.h"
 #include "platform/singleinstance.h"
 #include "settings.h"
 
@@ -12,6 +15,9 @@
 
 int runApplication(QApplication &app, int splashMs)
 {
+    kv::reportFileSizeLimitAsError();
+    installFontSubstitutes();
+    installQtRussianTranslations(app);
     // 1. One copy at a time; a second start ends at once, silently.
     platform::SingleInstanceGuard guard(QStringLiteral("MyOwnMutex"));
     if (!guard.acquire())

@@ -118,6 +118,44 @@ TEST(Isolines, SmoothingPassesThroughTheVertices)
     EXPECT_TRUE(near(c.points[6], 1, 1));
 }
 
+TEST(Isolines, LabelVertexStaysWhereTheTraceLeftIt)
+{
+    // Open lines start on the border; their third vertex (the label's place) must not move
+    // to a fraction of a cell from that end. Closed lines are smoothed all round.
+    kv::IsoPolyline open{{{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}}, false};
+    const auto s = kv::smoothForLabels(open, 4);
+    ASSERT_GE(s.points.size(), 3u);
+    EXPECT_TRUE(near(s.points[1], 1, 1));
+    EXPECT_TRUE(near(s.points[2], 2, 0));
+    EXPECT_TRUE(near(s.points.back(), 4, 0));
+    EXPECT_EQ(s.points.size(), 3u + 2 * 4); // the rest is smoothed as before
+    kv::IsoPolyline loop{{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}, true};
+    EXPECT_EQ(kv::smoothForLabels(loop, 3).points.size(), kv::smoothPolyline(loop, 3).points.size());
+}
+
+TEST(Isolines, OpenLinesStartFromTheEndThatPutsTheLabelDeeper)
+{
+    // A 13 x 4 map with peaks on its edges: every open line begins at the end whose third
+    // vertex lies farther inside the grid.
+    const int nx = 13, nz = 4;
+    std::vector<double> g(size_t(nx) * nz);
+    for (int x = 0; x < nx; ++x)
+        for (int z = 0; z < nz; ++z)
+            g[size_t(x) * nz + size_t(z)] = 10 + 5 * std::sin(x * 1.3) * std::cos(z * 0.9) + 0.3 * z;
+    auto inside = [&](const kv::IsoPoint &p) { return std::min({p.x, p.z, nx - 1 - p.x, nz - 1 - p.z}); };
+    int open = 0;
+    for (double level : {6.0, 8.0, 10.0, 12.0, 14.0}) {
+        for (const kv::IsoPolyline &l : kv::traceIsolines(g, nx, nz, level)) {
+            const size_t n = l.points.size();
+            if (l.closed || n < 5)
+                continue;
+            ++open;
+            EXPECT_GE(inside(l.points[2]), inside(l.points[n - 3])) << "level " << level;
+        }
+    }
+    EXPECT_GT(open, 3);
+}
+
 TEST(Isolines, NodesOfAFilledMapTraceOnTheirGrid)
 {
     // A 2 x 2 free grid whose one high sample gives a ring closed by the repeated nodes.

@@ -67,6 +67,22 @@ TEST_F(MapViews, ContourViewLayoutAndMargins)
     EXPECT_EQ(c()->contour->map().nodes.size(), 12u * 7 + 7);
 }
 
+TEST_F(MapViews, FreeContourMarginsFollowTheWholeChart)
+{
+    // Grid 10 x 5, steps 1 and 10, at the form size: the margins come from the chart's full
+    // 646 x 334, bars included.
+    form->N27->trigger();
+    c()->ScrollBar6->setValue(10);
+    c()->ScrollBar5->setValue(96);
+    c()->ScrollBar8->setValue(1);
+    c()->ScrollBar9->setValue(90);
+    ASSERT_EQ(form->gridLength(), 10);
+    ASSERT_EQ(form->gridWidth(), 5);
+    ASSERT_EQ(form->gridStepY(), 10);
+    EXPECT_EQ(c()->size(), QSize(646, 334));
+    EXPECT_EQ(c()->margins(), (kv::Margins{321, 321, 24, 8}));
+}
+
 TEST_F(MapViews, SurfaceViewSurvivesMaximiseAndRestore)
 {
     form->N25->trigger();

@@ -5,9 +5,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
-#include <sys/resource.h>
 #include <deque>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kv;
 
@@ -66,14 +68,14 @@ TEST(CsvReader, LinesByPosition)
         const char16_t *time, *value;
     } cases[] = {
         {"10:11:12;12,34", false, u"10:11:12", u"12,34"},
-        {"10:11:12;12.34", false, u"10:11:12", u"12,34"},               // "." decimal mark loads unchanged
-        {"              ", true, u"", u""},                             // 14 spaces
-        {"", true, u"", u""},                                           // empty line
-        {"abcdefghijk10:11:12;12,34", false, u"10:11:12", u"12,34"},    // 25 characters: first 11 skipped
-        {"10:11:12;12,3", false, u"10:11:12", u"12,3"},                 // 13 characters: one fraction digit
-        {"10:11", false, u"10:11", u","},                               // too short: missing parts empty
-        {"10:11:12;12,34;extra", false, u"10:11:12", u"12,34"},         // longer: read from the start
-        {"   ", false, u"   ", u","},                                   // blanks that are not 14
+        {"10:11:12;12.34", false, u"10:11:12", u"12,34"},            // "." decimal mark loads unchanged
+        {"              ", true, u"", u""},                          // 14 spaces
+        {"", true, u"", u""},                                        // empty line
+        {"abcdefghijk10:11:12;12,34", false, u"10:11:12", u"12,34"}, // 25 characters: first 11 skipped
+        {"10:11:12;12,3", false, u"10:11:12", u"12,3"},              // 13 characters: one fraction digit
+        {"10:11", false, u"10:11", u","},                            // too short: missing parts empty
+        {"10:11:12;12,34;extra", false, u"10:11:12", u"12,34"},      // longer: read from the start
+        {"   ", false, u"   ", u","},                                // blanks that are not 14
     };
     for (const Case &c : cases) {
         const CsvLine l = parseCsvLine(QString::fromLatin1(c.line));
@@ -180,9 +182,10 @@ TEST_F(CsvSave, PromptPaths)
         EXPECT_EQ(readAll(path("d.csv")), c.content);
         ASSERT_EQ(ui.prompts.size(), 1);
         EXPECT_EQ(ui.prompts[0],
-                  QStringLiteral("Сохранение...|Файл с именем d.csv уже существует\r\nДополнить его выбранными данными?\r\n\r\n"
-                                 "Yes - файл будет дополнен данными;\r\nNo - файл будет переписан заново;\r\n\r\n"
-                                 "Нажмите Retry для выбора другого имени файла."));
+                  QStringLiteral(
+                      "Сохранение...|Файл с именем d.csv уже существует\r\nДополнить его выбранными данными?\r\n\r\n"
+                      "Yes - файл будет дополнен данными;\r\nNo - файл будет переписан заново;\r\n\r\n"
+                      "Нажмите Retry для выбора другого имени файла."));
     }
     EXPECT_EQ(ui.messages, QStringList{QStringLiteral("Файл d.csv не был сохранен")});
 
@@ -268,4 +271,85 @@ TEST(CsvWriteReplacing, FullDiskLeavesTheOldFile)
     EXPECT_FALSE(writeCsvAppending(QStringLiteral("/dev/full"), QByteArray(1 << 16, 'x'), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(readAll(target), QByteArray("old\r\n"));
+}
+
+TEST(CsvWriteAppending, AFailureCutsBackToTheLastWholeLine)
+{
+    // The limit falls inside the separator, inside a sample line and right after one.
+    const QByteArray old = "09:00:00;05,00\r\n";
+    const QByteArray sep = "              \r\n";
+    const QByteArray line = "10:00:00;01,00\r\n";
+    QByteArray rows;
+    for (int i = 0; i < 100; ++i)
+        rows += line;
+    struct Case {
+        rlim_t limit;
+        QByteArray kept;
+    } cases[] = {
+        {rlim_t(old.size() + 5), old},
+        {rlim_t(old.size() + sep.size() + 3 * line.size() + 7), old + sep + line + line + line},
+        {rlim_t(old.size() + sep.size() + 2 * line.size()), old + sep + line + line},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.limit));
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("a.csv"));
+        writeAll(target, old);
+        QString error;
+        bool ok = true;
+        {
+            FileSizeLimit limit(c.limit);
+            ok = writeCsvAppending(target, rows, &error);
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(readAll(target), c.kept);
+        EXPECT_EQ(error, QStringLiteral("File too large"));
+    }
+}
+
+TEST(CsvWriteAppending, AFullDiskIsNamedAsTheCause)
+{
+    QString error;
+    EXPECT_FALSE(writeCsvAppending(QStringLiteral("/dev/full"), "10:00:00;01,00\r\n", &error));
+    EXPECT_EQ(error, QStringLiteral("No space left on device"));
+}
+
+TEST(CsvWriteReplacing, TheCauseIsNamedAndNoTemporaryStays)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("r.csv"));
+    QString error;
+    bool ok = true;
+    {
+        FileSizeLimit limit(100);
+        ok = writeCsvReplacing(target, QByteArray(1000, 'x'), &error);
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, QStringLiteral("File too large"));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(CsvWrite, AFileSizeLimitIsReportedNotFatal)
+{
+    // In a child with the default SIGXFSZ action, as the program starts: the start-up call
+    // must turn the signal into an error the save reports.
+    QTemporaryDir dir;
+    const QByteArray target = dir.filePath(QStringLiteral("x.csv")).toLocal8Bit();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        reportFileSizeLimitAsError();
+        rlimit lim{};
+        getrlimit(RLIMIT_FSIZE, &lim);
+        lim.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &lim);
+        QString error;
+        const bool ok = writeCsvAppending(QString::fromLocal8Bit(target), QByteArray(1000, 'x'), &error);
+        _exit(!ok && error == QStringLiteral("File too large") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

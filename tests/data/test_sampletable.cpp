@@ -63,10 +63,10 @@ TEST(SampleTable, ValueStatesTellEmptyFromNotANumber)
 TEST(SampleTable, ShortAndLongPartsAreKeptAsDelivered)
 {
     SampleTable t;
-    t.setSampleRow(2, u"10:0", u"1,5");                   // short line from a CSV file
-    t.setSampleRow(3, u"10:00:00:00", u"123,456");        // longer than the instrument writes
+    t.setSampleRow(2, u"10:0", u"1,5");            // short line from a CSV file
+    t.setSampleRow(3, u"10:00:00:00", u"123,456"); // longer than the instrument writes
     EXPECT_EQ(t.cell(0, 2), QStringLiteral("1) 10:0"));
-    EXPECT_EQ(t.timeOf(2), QStringLiteral("1) 10:0"));    // last 8 characters of the cell
+    EXPECT_EQ(t.timeOf(2), QStringLiteral("1) 10:0")); // last 8 characters of the cell
     EXPECT_EQ(t.cell(0, 3), QStringLiteral("2) 10:00:00:00"));
     EXPECT_EQ(t.cell(1, 3), QStringLiteral("123,456"));
 }

@@ -31,7 +31,8 @@ TEST(Statistics, OneRecord)
     EXPECT_EQ(r.count, 1);
     EXPECT_EQ(statisticsText(s, StatsUnit::Cyrillic),
               QStringLiteral("Br max =3,00 м\u0422л\rBr avg =2,00 м\u0422л\rBr min =1,00 м\u0422л"));
-    EXPECT_EQ(statisticsText(s, StatsUnit::Latin), QStringLiteral("Br max =3,00 мTл\rBr avg =2,00 мTл\rBr min =1,00 мTл"));
+    EXPECT_EQ(statisticsText(s, StatsUnit::Latin),
+              QStringLiteral("Br max =3,00 мTл\rBr avg =2,00 мTл\rBr min =1,00 мTл"));
 }
 
 TEST(Statistics, SeparatorRowsCountInTheDivisorAndTheRecords)
@@ -53,7 +54,7 @@ TEST(Statistics, FixedStartValues)
     computeStatistics(tableOf({u"21,50", u"23,00"}), 2, 3, s);
     EXPECT_DOUBLE_EQ(s.minimum, 20); // all above 20: the start value stays
     computeStatistics(tableOf({u"-1,00", u"-2,00"}), 2, 3, s);
-    EXPECT_DOUBLE_EQ(s.maximum, 0); // all below 0
+    EXPECT_DOUBLE_EQ(s.maximum, 0);          // all below 0
     computeStatistics(tableOf({}), 2, 1, s); // empty range
     EXPECT_DOUBLE_EQ(s.maximum, 0);
     EXPECT_DOUBLE_EQ(s.mean, 0);

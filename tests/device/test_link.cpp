@@ -12,7 +12,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 using kvtest::SimCommand;
 using kvtest::spin;
@@ -259,6 +262,59 @@ TEST_F(Link, ExitCommandOnlyWhenThePortIsOpen)
     EXPECT_FALSE(port().connected());
     spin(100);
     EXPECT_EQ(sim.commands().size(), 1);
+}
+
+// Puts a pseudo-terminal at another speed, as a previous program may have left the line.
+static void setLineSpeed(const QString &devicePath, speed_t speed)
+{
+    const int fd = ::open(devicePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    termios t{};
+    tcgetattr(fd, &t);
+    cfsetispeed(&t, speed);
+    cfsetospeed(&t, speed);
+    tcsetattr(fd, TCSANOW, &t);
+    ::close(fd);
+}
+
+TEST_F(Link, LastBytesBeforeACloseArriveAtTheInstrumentsSpeed)
+{
+    // The port is closed right after the clock bytes, and at exit right after "0". The line
+    // was at 9600 before each open; the instrument must read every byte at 19200 all the same.
+    startSim({"--indicator", ""});
+    const QString device = sim.ports()[0].devicePath;
+    constexpr int kRounds = 8;
+    for (int i = 0; i < kRounds; ++i) {
+        setLineSpeed(device, B9600);
+        open(0, 19200);
+        kv::proto::setTime(port(), QTime(12, 19, 55));
+        port().close();
+        // The next round puts the line back to 9600 only after this one was read.
+        ASSERT_TRUE(sim.waitForCommands(i + 1, 3000));
+    }
+    setLineSpeed(device, B9600);
+    open(0, 19200);
+    form->close(); // the goodbye "0", then the port closes
+    ASSERT_TRUE(sim.waitForCommands(kRounds + 1, 5000));
+    const QList<SimCommand> cs = sim.commands();
+    for (int i = 0; i < kRounds; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cs[i].cmd, '3');
+        EXPECT_EQ(cs[i].param, QByteArray("121955"));
+        EXPECT_EQ(cs[i].baud, 19200);
+        EXPECT_TRUE(cs[i].answered);
+    }
+    EXPECT_EQ(cs[kRounds].cmd, '0');
+    EXPECT_EQ(cs[kRounds].baud, 19200);
+    EXPECT_TRUE(cs[kRounds].answered);
+    EXPECT_TRUE(messages.isEmpty());
+    // The closed port left the line as it was, and a second program may open it.
+    termios t{};
+    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    tcgetattr(fd, &t);
+    ::close(fd);
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B19200));
 }
 
 TEST_F(Link, OpenErrorNamesThePort)

@@ -450,6 +450,24 @@ TEST_F(DeviceUi, DeleteOneThenDeleteAll)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(DeviceUi, DeleteAllOnAnEmptyListThenOpeningAgainBrowses)
+{
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=0")}));
+    ASSERT_NO_FATAL_FAILURE(openInstrument(0));
+    const QString line = form->statusText();
+    form->MenuItem23Click(); // nothing to delete: the cascade never gets back to browsing
+    kvtest::spin(300);
+    ASSERT_NE(form->state.linkState, 2);
+    form->setStatusText(QString());
+    form->N11Click();
+    dialog->setRow(rowOfPort(sim.ports()[0].port));
+    if (dialog->Button1->text() != QStringLiteral("Открыть"))
+        dialog->Button1Click();                 // "Закрыть" first
+    ASSERT_NO_FATAL_FAILURE(openInstrument(0)); // waits for the connection line
+    EXPECT_EQ(form->statusText(), line);
+    EXPECT_EQ(form->state.linkState, 2);
+}
+
 TEST_F(DeviceUi, ClockSynchronisationSendsEachInstrumentItsSequence)
 {
     ASSERT_NO_FATAL_FAILURE(
@@ -611,3 +629,21 @@ TEST_F(DeviceUi, Screenshots)
 }
 
 } // namespace
+
+TEST_F(DeviceUi, ClockSynchronisationScreenshots)
+{
+    const QString out = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "KV_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    // Clocks years behind, synchronised and read back: the list shows the computer's time.
+    ASSERT_NO_FATAL_FAILURE(
+        start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,clock=2014-02-03T08:00:00"),
+               QStringLiteral("--scanner"), QStringLiteral("serial=00456,clock=2014-02-03T08:00:00")}));
+    form->N11Click();
+    kvtest::spin(200);
+    dialog->grab().save(out + QStringLiteral("/clock_before_sync.png"));
+    dialog->Button2Click();
+    kvtest::spin(300);
+    dialog->grab().save(out + QStringLiteral("/clock_after_sync.png"));
+}

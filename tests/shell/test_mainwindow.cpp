@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QValueAxis>
@@ -65,7 +66,10 @@ protected:
     {
         QByteArray b;
         for (int i = from; i < from + n; ++i)
-            b += QStringLiteral("10:00:%1;%2,50\r\n").arg(i % 60, 2, 10, QChar(u'0')).arg(i % 20, 2, 10, QChar(u'0')).toLatin1();
+            b += QStringLiteral("10:00:%1;%2,50\r\n")
+                     .arg(i % 60, 2, 10, QChar(u'0'))
+                     .arg(i % 20, 2, 10, QChar(u'0'))
+                     .toLatin1();
         return b;
     }
     QByteArray read(const QString &p)
@@ -134,6 +138,15 @@ TEST_F(MainWindow, OpeningACsvFileFillsTheTable)
     EXPECT_EQ(form.Chart1->bottomAxis()->max(), 151);
 }
 
+TEST_F(MainWindow, AnotherFileShowsFromTheTop)
+{
+    form.LoadCsvFile(write("long.csv", samples(500)));
+    form.StringGrid1->scrollToBottom();
+    ASSERT_GT(form.StringGrid1->verticalScrollBar()->value(), 0);
+    form.LoadCsvFile(write("other.csv", samples(400)));
+    EXPECT_EQ(form.StringGrid1->verticalScrollBar()->value(), 0);
+}
+
 TEST_F(MainWindow, CancelledOpenLeavesSavingOff)
 {
     form.N13->setEnabled(true); // as if something had switched it on in file-list mode
@@ -192,22 +205,23 @@ TEST_F(MainWindow, AboutBoxHoldsTheMainWindowUntilClosed)
     EXPECT_TRUE(about.isVisible());
     EXPECT_FALSE(form.isEnabled());
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
-    EXPECT_TRUE(about.Label1->text().startsWith(QStringLiteral("ПО для НК напряженного\nсостояния металла стальных\nизделий и конструкций\n\n")));
+    EXPECT_TRUE(about.Label1->text().startsWith(
+        QStringLiteral("ПО для НК напряженного\nсостояния металла стальных\nизделий и конструкций\n\n")));
     about.close();
     EXPECT_TRUE(form.isEnabled());
 }
 
-TEST_F(MainWindow, MaximiseLiftsTheFixedSizeAndRestorePutsItBack)
+TEST_F(MainWindow, MaximiseAndRestoreToTheFormSize)
 {
     const QSize normal = form.size();
+    EXPECT_EQ(form.minimumSize(), normal); // never smaller; a window manager may maximise it
+    EXPECT_EQ(form.maximumWidth(), QWIDGETSIZE_MAX);
     form.N22->trigger(); // the view survives both changes
     form.setMaximised(true);
     EXPECT_TRUE(form.isMaximized());
-    EXPECT_EQ(form.maximumWidth(), QWIDGETSIZE_MAX);
     form.setMaximised(false);
     EXPECT_FALSE(form.isMaximized());
-    EXPECT_EQ(form.minimumSize(), normal);
-    EXPECT_EQ(form.maximumSize(), normal);
+    EXPECT_EQ(form.size(), normal);
     EXPECT_TRUE(form.N22->isChecked());
     EXPECT_TRUE(form.Chart2->isVisible());
 }

@@ -181,6 +181,13 @@ void Instrument::onByte(char b, qint64 now)
     param_ += b;
     paramAt_ << now;
     lastByteAt_ = now;
+    // Every byte is judged at the speed in force as it comes in: one that came over a speed
+    // change is garbage, and the command with it.
+    if (const int baud = lineBaud(); baud != cmdBaud_) {
+        cmdBaud_ = baud;
+        finish(now, false);
+        return;
+    }
     const int want = paramLength(cmd_);
     if ((want < 0 && b == '\r') || (want > 0 && param_.size() == want))
         execute(now);

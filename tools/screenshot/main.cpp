@@ -1,11 +1,18 @@
 // kv-screenshot: builds the main window, optionally opens a CSV file and chooses menu items,
 // and saves a PNG of the window. For looking at the program without clicking through it.
-//   kv-screenshot --csv FILE --action N22 --out shot.png [--wait MS]
+//   kv-screenshot --csv FILE --action N22 --out shot.png [--wait MS] [--maximised] [--screen]
+//                 [--scroll-end] [--open-dialog]
+// --screen grabs the whole screen (the window manager's title bar included), --open-dialog
+// pictures the open dialog of «Файл → Открыть» instead of the window.
+#include "data/widgets/samplegrid.h"
+#include "shell/fontsubstitutes.h"
 #include "shell/form1.h"
+#include "shell/qttranslations.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 
@@ -15,10 +22,20 @@ int main(int argc, char **argv)
     QCommandLineParser cli;
     cli.addHelpOption();
     cli.addOption({QStringLiteral("csv"), QStringLiteral("CSV file to open."), QStringLiteral("file")});
-    cli.addOption({QStringLiteral("action"), QStringLiteral("Menu item to choose, by name (repeatable)."), QStringLiteral("name")});
-    cli.addOption({QStringLiteral("out"), QStringLiteral("PNG to write."), QStringLiteral("file"), QStringLiteral("window.png")});
-    cli.addOption({QStringLiteral("wait"), QStringLiteral("Milliseconds to let the window settle."), QStringLiteral("ms"), QStringLiteral("500")});
+    cli.addOption({QStringLiteral("action"), QStringLiteral("Menu item to choose, by name (repeatable)."),
+                   QStringLiteral("name")});
+    cli.addOption(
+        {QStringLiteral("out"), QStringLiteral("PNG to write."), QStringLiteral("file"), QStringLiteral("window.png")});
+    cli.addOption({QStringLiteral("wait"), QStringLiteral("Milliseconds to let the window settle."),
+                   QStringLiteral("ms"), QStringLiteral("500")});
+    cli.addOption({QStringLiteral("maximised"), QStringLiteral("Maximise the window first.")});
+    cli.addOption({QStringLiteral("screen"), QStringLiteral("Grab the whole screen, window frame included.")});
+    cli.addOption({QStringLiteral("scroll-end"), QStringLiteral("Scroll the table to its last row.")});
+    cli.addOption({QStringLiteral("open-dialog"), QStringLiteral("Picture the open dialog instead.")});
     cli.process(app);
+    // As the program starts: the font stand-ins and Qt's Russian texts.
+    installFontSubstitutes();
+    installQtRussianTranslations(app);
 
     TForm1 form;
     form.messageSink = [](const QString &text) { qWarning("message: %s", qPrintable(text)); };
@@ -33,9 +50,26 @@ int main(int argc, char **argv)
             qWarning("no menu item %s", qPrintable(name));
         app.processEvents();
     }
+    if (cli.isSet(QStringLiteral("maximised")))
+        form.showMaximized();
+    if (cli.isSet(QStringLiteral("scroll-end")))
+        form.StringGrid1->scrollToBottom();
     const int wait = cli.value(QStringLiteral("wait")).toInt();
+    const QString out = cli.value(QStringLiteral("out"));
+    if (cli.isSet(QStringLiteral("open-dialog"))) {
+        bool saved = false;
+        QTimer::singleShot(wait, &app, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            saved = dialog && dialog->grab().save(out);
+            if (dialog)
+                dialog->close();
+        });
+        form.N12Click(); // returns once the dialog is closed
+        return saved ? 0 : 1;
+    }
     QTimer::singleShot(wait, &app, [&] {
-        const bool ok = form.grab().save(cli.value(QStringLiteral("out")));
+        const bool ok =
+            cli.isSet(QStringLiteral("screen")) ? form.screen()->grabWindow(0).save(out) : form.grab().save(out);
         app.exit(ok ? 0 : 1);
     });
     return app.exec();

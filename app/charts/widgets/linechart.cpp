@@ -104,13 +104,37 @@ QRect LineChart::plotRect() const
     const QFontMetrics fm(font());
     const int top = marginTop;
     const int bottom = height() - marginBottom - fm.height() - kTickLen - 2;
-    const chartpaint::Ticks ty = chartpaint::ticksFor(left_, std::max(1, bottom - top), fm.height() + 2);
+    const chartpaint::Ticks ty = leftTicks(QRect(0, top, 1, std::max(1, bottom - top)));
     int labelW = 0;
     for (int i = 0; i < ty.count; ++i)
         labelW = std::max(labelW, fm.horizontalAdvance(chartpaint::axisLabel(ty.at(i))));
     const int left = marginLeft + labelW + kTickLen + 3;
     const int right = width() - marginRight;
     return QRect(QPoint(left, top), QPoint(std::max(left + 1, right), std::max(top + 1, bottom)));
+}
+
+chartpaint::Ticks LineChart::leftTicks(const QRect &plot) const
+{
+    // Labels one text height apart touch but never overlap, as the chart platform allows.
+    return chartpaint::ticksFor(left_, plot.height(), fontMetrics().height());
+}
+
+chartpaint::Ticks LineChart::bottomTicks(const QRect &plot) const
+{
+    const QFontMetrics fm = fontMetrics();
+    int labelW = fm.horizontalAdvance(chartpaint::axisLabel(bottom_.max())) + 8;
+    labelW = std::max(labelW, fm.horizontalAdvance(chartpaint::axisLabel(bottom_.min())) + 8);
+    return chartpaint::ticksFor(bottom_, plot.width(), labelW);
+}
+
+double LineChart::leftLabelStep() const
+{
+    return leftTicks(plotRect()).step;
+}
+
+double LineChart::bottomLabelStep() const
+{
+    return bottomTicks(plotRect()).step;
 }
 
 LineChart::Geometry LineChart::geometry() const
@@ -144,10 +168,8 @@ void LineChart::paintEvent(QPaintEvent *)
 
     // Grids and labels.
     QPen grid(chartpaint::kGridSilver, 1, Qt::DotLine);
-    const chartpaint::Ticks ty = chartpaint::ticksFor(left_, pr.height(), fm.height() + 2);
-    int xLabelW = fm.horizontalAdvance(chartpaint::axisLabel(bottom_.max())) + 8;
-    xLabelW = std::max(xLabelW, fm.horizontalAdvance(chartpaint::axisLabel(bottom_.min())) + 8);
-    const chartpaint::Ticks tx = chartpaint::ticksFor(bottom_, pr.width(), xLabelW);
+    const chartpaint::Ticks ty = leftTicks(pr);
+    const chartpaint::Ticks tx = bottomTicks(pr);
     p.setPen(Qt::black);
     for (int i = 0; i < ty.count; ++i) {
         const double v = ty.at(i);

@@ -6,6 +6,7 @@
 // rectangle; drag towards the upper left to undo the zoom. Both animate briefly.
 #include "charts/chartaxis.h"
 #include "charts/linefill.h"
+#include "charts/widgets/chartpaint.h"
 
 #include <QColor>
 #include <QWidget>
@@ -48,6 +49,9 @@ public:
 
     // The area inside the axes where the series are drawn.
     QRect plotRect() const;
+    // The label steps drawn at the present size and font (labels never overlap).
+    double leftLabelStep() const;
+    double bottomLabelStep() const;
     // The text of the hover tip last shown (for tests) and the tip for a widget position.
     QString tipAt(const QPoint &pos) const;
     QString lastTip() const { return lastTip_; }
@@ -65,6 +69,8 @@ protected:
     void leaveEvent(QEvent *e) override;
 
 private:
+    chartpaint::Ticks leftTicks(const QRect &plot) const;
+    chartpaint::Ticks bottomTicks(const QRect &plot) const;
     struct Range {
         double x0, x1, y0, y1;
     };

@@ -13,7 +13,12 @@
 namespace {
 
 // The platform's 100 % camera zoom fits the graph; the chart's 3D zoom of 70 % means that fit.
-constexpr double kCameraPerZoomPercent = 100.0 / 70.0;
+// The surface then fills the chart's area as the chart platform draws it.
+constexpr double kCameraPerZoomPercent = 100.0 / 70.0 * 1.3;
+// Axis labels: the graph draws label text at a fixed share of its scene, so the font is
+// scaled up to come out near the chart's point size on the screen.
+constexpr int kLabelFontScale = 4;
+const QColor kHoleColour = Qt::white;
 
 bool openGlAvailable()
 {
@@ -94,13 +99,16 @@ bool MapSurface::ensureGraph()
     Q3DTheme *theme = graph_->activeTheme();
     theme->setType(Q3DTheme::ThemeQt);
     theme->setWindowColor(QColor(200, 200, 200));
-    theme->setBackgroundColor(Qt::white);
+    theme->setBackgroundColor(kHoleColour);
     theme->setLabelTextColor(Qt::black);
     theme->setLabelBackgroundEnabled(false);
     theme->setLabelBorderEnabled(false);
     theme->setGridLineColor(QColor(192, 192, 192));
-    theme->setAmbientLightStrength(0.5f);
-    theme->setLightStrength(3.0f);
+    // The colour of a cell is its value's colour on the scale: full ambient light and no
+    // directional light, so no shading or specular glare shifts a colour towards another value.
+    theme->setAmbientLightStrength(1.0f);
+    theme->setLightStrength(0.0f);
+    theme->setHighlightLightStrength(0.0f);
 
     // Rotation and zoom belong to the bars and buttons; the mouse only picks points for the tip.
     if (auto *h = qobject_cast<Q3DInputHandler *>(graph_->activeInputHandler())) {
@@ -184,8 +192,10 @@ QImage MapSurface::cellTexture() const
     const int px = std::clamp(2048 / std::max(1, nx), 1, 16);
     const int pz = std::clamp(2048 / std::max(1, nz), 1, 16);
     const std::vector<double> g = kv::denseGrid(map_);
+    // The graph ignores the texture's alpha: a cell with a missing corner takes the colour of
+    // the floor behind it (the theme's background), so the hole reads as one.
     QImage img(nx * px, nz * pz, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
+    img.fill(kHoleColour);
     const int alpha = 255 * (100 - transparency_) / 100;
     auto at = [&](int x, int z) { return g[size_t(x) * size_t(nz + 1) + size_t(z)]; };
     for (int x = 0; x < nx; ++x) {
@@ -218,8 +228,10 @@ void MapSurface::applyData(bool force)
     for (int z = 0; z < nz; ++z) {
         auto *row = new QSurfaceDataRow(nx);
         for (int x = 0; x < nx; ++x) {
-            const double v = g[size_t(x) * size_t(nz) + size_t(z)];
-            // A missing node stays NaN: the graph leaves the triangles that touch it out.
+            // A missing node gets the height of its known neighbours: the graph has no holes
+            // of its own and draws NaN as black triangles. The cells around it are transparent
+            // in the texture, so the hole shows clean.
+            const double v = kv::fillHole(g, nx, nz, x, z, lo_);
             (*row)[x].setPosition(QVector3D(float(x), float(v), float(z)));
         }
         arr->append(row);
@@ -257,16 +269,21 @@ void MapSurface::applyAxes()
         return;
     graph_->axisX()->setRange(0, float(bottomMax_));
     graph_->axisX()->setSegmentCount(segmentsFor(bottomMax_, 1));
-    graph_->axisX()->setLabelFormat(QStringLiteral("%d"));
+    graph_->axisX()->setLabelFormat(QStringLiteral("%.0f")); // rounds: 7 may come as 6.99999
     graph_->axisZ()->setRange(0, float(depthMax_));
     graph_->axisZ()->setSegmentCount(segmentsFor(depthMax_, 1));
-    graph_->axisZ()->setLabelFormat(QStringLiteral("%d"));
+    graph_->axisZ()->setLabelFormat(QStringLiteral("%.0f")); // rounds: 7 may come as 6.99999
     graph_->axisY()->setRange(float(leftMin_), float(leftMax_));
     graph_->axisY()->setSegmentCount(segmentsFor(leftMax_ - leftMin_, leftInc_));
     graph_->axisY()->setLabelFormat(QStringLiteral("%.4g"));
+    // Labels turn towards the viewer instead of lying flat along their axis.
+    for (QAbstract3DAxis *a :
+         {static_cast<QAbstract3DAxis *>(graph_->axisX()), static_cast<QAbstract3DAxis *>(graph_->axisY()),
+          static_cast<QAbstract3DAxis *>(graph_->axisZ())})
+        a->setLabelAutoRotation(90);
     graph_->setHorizontalAspectRatio(depth_ > 0 ? 100.0f / float(depth_) : 0.0f);
     QFont f = graph_->activeTheme()->font();
-    f.setPointSize(labelPt_ * 3);
+    f.setPointSize(labelPt_ * kLabelFontScale);
     graph_->activeTheme()->setFont(f);
 }
 

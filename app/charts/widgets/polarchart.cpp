@@ -24,6 +24,11 @@ PolarChart::PolarChart(QWidget *parent) : QWidget(parent)
     connect(tipTimer_, &QTimer::timeout, this, &PolarChart::showTip);
 }
 
+double PolarChart::radiusLabelStep() const
+{
+    return chartpaint::ticksFor(radius_, radiusPixels(), fontMetrics().height()).step;
+}
+
 QPointF PolarChart::centre() const
 {
     const QRect area = rect().adjusted(marginLeft, marginTop, -marginRight, -marginBottom);
@@ -63,7 +68,7 @@ void PolarChart::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing, true);
     const double span = std::max(1e-12, radius_.max() - radius_.min());
     const chartpaint::Ticks grid = chartpaint::ticksFor(radius_, R, 3);
-    const chartpaint::Ticks tr = chartpaint::ticksFor(radius_, R, fm.height());
+    const chartpaint::Ticks tr = chartpaint::ticksFor(radius_, R, fm.height()); // as radiusLabelStep()
     p.setPen(QPen(chartpaint::kGridSilver, 1, Qt::DotLine));
     p.setBrush(Qt::NoBrush);
     for (int i = 0; i < grid.count; ++i) {

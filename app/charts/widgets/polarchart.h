@@ -35,6 +35,8 @@ public:
 
     QPointF centre() const;
     double radiusPixels() const;
+    // The radius label step drawn at the present size and font.
+    double radiusLabelStep() const;
     QString tipAt(const QPoint &pos) const;
     QString lastTip() const { return lastTip_; }
 

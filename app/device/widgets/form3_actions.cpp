@@ -71,6 +71,9 @@ bool TForm3::openRow(int row)
     f.setStatusText(QString());
     f.ComPort1->close();
     f.state.selectedPort = Cells(1, row);
+    // Opening from the list starts browsing afresh, also after a delete-all cascade that
+    // found nothing to delete and so never got back to browsing itself.
+    f.state.linkState = 2;
     const int baud = kv::baudForCell(Cells(0, row));
     const bool ok = f.guardPort([&] {
         if (f.ComPort1->port() != f.state.selectedPort)

@@ -44,6 +44,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildChartOverlays();
     connectChartMenus();
     connectMapControls();
+    buildExportButtons();
     writeFileListHeaders();
 
     // The client area (everything below the menu) is 863 x 353 and the border is fixed.

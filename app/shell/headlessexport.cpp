@@ -40,8 +40,20 @@ QString exportView(TForm1 &form, const LaunchRequest &r)
     return message.simplified(); // one line
 }
 
+namespace {
+
+// Scripts read stderr: it carries our one line, not Qt's notes about the environment.
+void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "KV-37m: %s\n", text.simplified().toLocal8Bit().constData());
+}
+
+} // namespace
+
 int runHeadlessExport(int argc, char **argv, const LaunchRequest &r)
 {
+    qInstallMessageHandler(quietMessages);
     // Without a display the export draws offscreen (the 3D surface needs one to render).
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -342,3 +342,17 @@ TEST_F(Export, AFailedWriteShowsTheErrorAndLeavesTheChartAsItWas)
         }
     }
 }
+
+TEST_F(Export, AFileFromOutsideOpensAsOpenWouldAndAMissingOneIsNamed)
+{
+    form.state.selectedPort = QStringLiteral("COM5");
+    form.openCsvFromOutside(QStringLiteral(KV_FIXTURES "/two_records.csv"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(form.state.selectedPort, kNoPortSelected);
+    EXPECT_EQ(form.Chart1->data.Series2().count(), 108);
+
+    form.openCsvFromOutside(path("missing.csv"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("missing.csv")));
+    EXPECT_EQ(form.Chart1->data.Series2().count(), 108) << "the table keeps what it showed";
+}

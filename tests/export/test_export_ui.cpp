@@ -356,3 +356,31 @@ TEST_F(Export, AFileFromOutsideOpensAsOpenWouldAndAMissingOneIsNamed)
     EXPECT_TRUE(errors[0].contains(QStringLiteral("missing.csv")));
     EXPECT_EQ(form.Chart1->data.Series2().count(), 108) << "the table keeps what it showed";
 }
+
+TEST_F(Export, ASurfaceThatCannotBeDrawnIsReportedNotWrittenBlank)
+{
+    MapSurface::assumeNoOpenGl = true;
+    form.N25->trigger();
+    QApplication::processEvents();
+    click(form.BitBtn10, path("surface"));
+    MapSurface::assumeNoOpenGl = false;
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(path("surface.bmp"))) << errors[0].toStdString();
+    EXPECT_FALSE(QFile::exists(path("surface.bmp")));
+}
+
+TEST_F(Export, SurfacePdfIsItsRenderedPictureOnAPageOfItsSize)
+{
+    form.N26->trigger();
+    QApplication::processEvents();
+    if (!form.Chart3->surface->ensureGraph())
+        GTEST_SKIP() << "no OpenGL here";
+    click(form.BitBtn12, path("surface"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path("surface.pdf")});
+    const QSize size = form.Chart3->surface->size();
+    EXPECT_TRUE(
+        images.contains(QRegularExpression(QStringLiteral("\\s%1\\s+%2\\s+rgb").arg(size.width()).arg(size.height()))))
+        << images.toStdString();
+    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {path("surface.pdf")}).contains(QStringLiteral("1.4")));
+}

@@ -24,12 +24,8 @@ QImage grab(const Source &src)
 {
     const QSize size = src.size();
     if (src.renderImage) {
-        QImage img = src.renderImage(size);
-        if (img.isNull()) {
-            img = QImage(size, QImage::Format_RGB888);
-            img.fill(Qt::white);
-        }
-        return img.convertToFormat(QImage::Format_RGB888);
+        const QImage img = src.renderImage(size);
+        return img.isNull() ? img : img.convertToFormat(QImage::Format_RGB888);
     }
     QImage img(size, QImage::Format_RGB888);
     img.fill(Qt::white);
@@ -41,8 +37,15 @@ QImage grab(const Source &src)
 
 namespace {
 
+const QString kNotDrawn = QStringLiteral("The 3D surface could not be drawn (no OpenGL).");
+
 bool saveImage(const QImage &img, const QString &path, const char *format, int quality, QString *error)
 {
+    if (img.isNull()) {
+        if (error)
+            *error = cannotCreateText(path, kNotDrawn);
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -82,6 +85,12 @@ bool saveJpeg(const Source &src, const QString &path, QString *error)
 
 bool savePdf(const Source &src, const QString &path, QString *error)
 {
+    const QImage picture = src.renderImage ? grab(src) : QImage();
+    if (src.renderImage && picture.isNull()) {
+        if (error)
+            *error = cannotCreateText(path, kNotDrawn);
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -107,7 +116,7 @@ bool savePdf(const Source &src, const QString &path, QString *error)
             return false;
         }
         if (src.renderImage)
-            p.drawImage(QRect(QPoint(), px), grab(src));
+            p.drawImage(QRect(QPoint(), px), picture);
         else
             src.widget->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
         p.end();

@@ -3,6 +3,7 @@
 // (start to exit) on a 100,000-sample file. Best of three runs each.
 #include "benchutil.h"
 #include "charts/exportnames.h"
+#include "charts/widgets/linechart.h"
 #include "shell/form1.h"
 
 #include <QApplication>

@@ -25,9 +25,9 @@ QImage grab(const Source &src)
     const QSize size = src.size();
     if (src.renderImage) {
         const QImage img = src.renderImage(size);
-        return img.isNull() ? img : img.convertToFormat(QImage::Format_RGB888);
+        return img.isNull() ? img : img.convertToFormat(QImage::Format_RGB32);
     }
-    QImage img(size, QImage::Format_RGB888);
+    QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     src.widget->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);

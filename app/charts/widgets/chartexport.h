@@ -16,7 +16,8 @@ struct Source {
     QSize size() const;
 };
 
-// The chart at its pixel size on screen, 24-bit RGB; null when the surface cannot render.
+// The chart at its pixel size on screen, opaque RGB (BMP and JPEG keep 24 bits of it); null
+// when the surface cannot render.
 QImage grab(const Source &src);
 
 // BMP (24-bit) and JPEG (quality 95). The file is written in full or not at all; on failure

@@ -218,6 +218,7 @@ public:
     // Writes the export of a chart without dialogs, with the chart's look changed for the
     // time of the write as the buttons do. False with a message naming the file on failure.
     bool writeChartExport(QWidget *chart, int format, const QString &path, QString *error);
+    bool writeSeriesData(QWidget *chart, int seriesIndex, const QString &path, QString *error);
     // The chart the export buttons of the shown view write.
     QWidget *exportChartOfView() const;
     QString outputDir() const; // the program's directory followed by "Output"

@@ -279,16 +279,15 @@ QString runSaveDialog1(QWidget *parent, const QString &dir, const QString &filte
 
 void TForm1::ExportSeriesData(QWidget *chart, int seriesIndex, bool labels)
 {
-    // Chart1 and Chart2 leave their point labels out; Series6's nodes carry none.
-    Q_UNUSED(seriesIndex);
+    // Chart1 and Chart2 leave their point labels out; the map nodes carry none to keep.
     Q_UNUSED(labels);
     saveDialogDir = outputDir();
     saveDialogFilter = kv::kXlsFilter;
     const QString chosen = runSaveDialog1(this, saveDialogDir, saveDialogFilter, &saveDialogFileName);
     QString error;
     const bool failed =
-        !chosen.isEmpty() && !writeChartExport(chart, int(ExportFormat::Xls),
-                                               kv::withExactExtension(chosen, QStringLiteral(".xls")), &error);
+        !chosen.isEmpty() &&
+        !writeSeriesData(chart, seriesIndex, kv::withExactExtension(chosen, QStringLiteral(".xls")), &error);
     // Whether or not the dialog was confirmed or the write went through: back to the CSV save.
     saveDialogDir = dataDir();
     saveDialogFilter = kv::kCsvSaveFilter;
@@ -336,13 +335,8 @@ void TForm1::ExportWithFormat(QWidget *chart, int format)
 bool TForm1::writeChartExport(QWidget *chart, int format, const QString &path, QString *error)
 {
     const auto f = ExportFormat(format);
-    if (f == ExportFormat::Xls) {
-        if (chart == Chart1)
-            return kv::writeXlsFile(path, kv::seriesTable(Chart1->data.Series2()), error);
-        if (chart == Chart2)
-            return kv::writeXlsFile(path, kv::seriesTable(Chart2->data.PolarSeries1()), error);
-        return kv::writeXlsFile(path, kv::mapNodesTable(Chart3->surface->map().nodes), error);
-    }
+    if (f == ExportFormat::Xls) // the series the XLS buttons write: Series2, PolarSeries1, Series6
+        return writeSeriesData(chart, chart == Chart2 ? 0 : 1, path, error);
     ExportLook look(*this, chart, f == ExportFormat::Pdf && chart == Chart1);
     const chartexport::Source src = sourceOf(*this, chart);
     switch (f) {
@@ -353,6 +347,16 @@ bool TForm1::writeChartExport(QWidget *chart, int format, const QString &path, Q
     default:
         return chartexport::savePdf(src, path, error);
     }
+}
+
+bool TForm1::writeSeriesData(QWidget *chart, int seriesIndex, const QString &path, QString *error)
+{
+    if (chart == Chart1)
+        return kv::writeXlsFile(path, kv::seriesTable(Chart1->data.series[seriesIndex]), error);
+    if (chart == Chart2)
+        return kv::writeXlsFile(path, kv::seriesTable(Chart2->data.series[seriesIndex]), error);
+    // Both map series hold the same nodes.
+    return kv::writeXlsFile(path, kv::mapNodesTable(Chart3->surface->map().nodes), error);
 }
 
 QWidget *TForm1::exportChartOfView() const

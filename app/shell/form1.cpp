@@ -45,6 +45,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     connectChartMenus();
     connectEditMenus();
     connectMapControls();
+    buildExportButtons();
     writeFileListHeaders();
 
     // The client area (everything below the menu) is 863 x 353. It never gets smaller; X11

@@ -207,6 +207,39 @@ public:
     void RemoveHighlights(int first, int last);
     // After an insertion or deletion: record panel, the three charts, the bottom axis.
     void EndOfEditRefresh();
+    // ---- export of charts and data (form1_export.cpp) -----------------------------------
+    // BitBtn1-4 on Panel11 (status bar), BitBtn5-8 on Panel2 (polar view), BitBtn9-12 on
+    // Panel10 in Chart3's bottom bar.
+    QPushButton *BitBtn1 = nullptr, *BitBtn2 = nullptr, *BitBtn3 = nullptr, *BitBtn4 = nullptr, *BitBtn5 = nullptr,
+                *BitBtn6 = nullptr, *BitBtn7 = nullptr, *BitBtn8 = nullptr, *BitBtn9 = nullptr, *BitBtn10 = nullptr,
+                *BitBtn11 = nullptr, *BitBtn12 = nullptr;
+    QWidget *Panel10 = nullptr;
+    QString saveDialogFilter;   // SaveDialog1's filter ("description|pattern")
+    QString saveDialogFileName; // SaveDialog1's file name, proposed by the next XLS/BMP export
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn7Click();
+    void BitBtn8Click();
+    void BitBtn9Click();
+    void BitBtn10Click();
+    void BitBtn11Click();
+    void BitBtn12Click();
+    void ExportSeriesData(QWidget *chart, int seriesIndex, bool labels);
+    void ExportBitmap(QWidget *chart);
+    void ExportWithFormat(QWidget *chart, int format); // kv::ExportFormat Jpeg or Pdf
+    // Writes the export of a chart without dialogs, with the chart's look changed for the
+    // time of the write as the buttons do. False with a message naming the file on failure.
+    bool writeChartExport(QWidget *chart, int format, const QString &path, QString *error);
+    bool writeSeriesData(QWidget *chart, int seriesIndex, const QString &path, QString *error);
+    // The chart the export buttons of the shown view write.
+    QWidget *exportChartOfView() const;
+    QString outputDir() const; // the program's directory followed by "Output"
+    // Opens a CSV file as "Открыть" does after its dialog (command line, a second start).
+    void openCsvFromOutside(const QString &path);
 
     // ---- help and about (form1_help.cpp) ----------------------------------------------
     void N41Click();
@@ -295,6 +328,7 @@ private:
     void pickSurfaceColour(ColourPanel *panel);
     // Line/polar module: overlays on Chart1, menu wiring, the view shown.
     void buildChartOverlays();
+    void buildExportButtons();
     void connectChartMenus();
     // Sample editing: menu wiring, one model reset per edit, leaving record navigation.
     void connectEditMenus();

@@ -1,9 +1,13 @@
+#include "commandline.h"
 #include "startup.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    // --help, --export and bad arguments end here; a file to open goes on to the normal start.
+    if (const int code = runCommandLine(argc, argv); code >= 0)
+        return code;
     QApplication app(argc, argv);
     return runApplication(app);
 }

@@ -6,6 +6,7 @@
 #include "fontsubstitutes.h"
 #include "form2.h"
 #include "qttranslations.h"
+#include "fileinbox.h"
 #include "platform/singleinstance.h"
 #include "settings.h"
 
@@ -20,8 +21,17 @@ int runApplication(QApplication &app, int splashMs)
     installQtRussianTranslations(app);
     // 1. One copy at a time; a second start ends at once, silently.
     platform::SingleInstanceGuard guard(QStringLiteral("MyOwnMutex"));
-    if (!guard.acquire())
+    // A file given to a second start goes to the running copy.
+    const QStringList args = app.arguments().mid(1);
+    QString file;
+    for (const QString &a : args)
+        if (!a.startsWith(QLatin1Char('-')) && file.isEmpty())
+            file = a;
+    if (!guard.acquire()) {
+        if (!file.isEmpty())
+            FileInbox::handOver(file);
         return 0;
+    }
 
     // 2. The splash: the about box without owner, shown for a second.
     TForm2 about;
@@ -62,6 +72,12 @@ int runApplication(QApplication &app, int splashMs)
 
     // 8. The splash becomes the about box.
     about.applyAboutLayout();
+
+    // Files from the command line and from later starts.
+    FileInbox inbox([&form1](const QString &path) { form1.openCsvFromOutside(path); });
+    inbox.listen();
+    if (!file.isEmpty())
+        QMetaObject::invokeMethod(&form1, [&form1, file] { form1.openCsvFromOutside(file); }, Qt::QueuedConnection);
 
     // 9. The message loop.
     QObject::connect(&form1, &TForm1::closing, &app, [&] { about.close(); form3.close(); });

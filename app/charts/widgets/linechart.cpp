@@ -160,7 +160,10 @@ LineChart::Geometry LineChart::geometry() const
 void LineChart::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    chartpaint::paintPanel(p, rect());
+    if (gradientVisible)
+        chartpaint::paintPanel(p, rect());
+    else
+        p.fillRect(rect(), chartpaint::kButtonFace);
     const Geometry g = geometry();
     const QRect pr = g.plot;
     const QFontMetrics fm(font());

@@ -27,6 +27,8 @@ public:
     kv::LineChartData data;
     // Call after the series data or the axes changed from outside.
     void refresh() { update(); }
+    // The background gradient; hidden, the panel is plain button face (exports hide it).
+    bool gradientVisible = true;
 
     QLabel *Title = nullptr;  // "         Br, мТл": the caption of the value axis
     QLabel *Label1 = nullptr; // " N ", caption of the sample-number axis

@@ -54,7 +54,10 @@ QPointF PolarChart::pointAt(double angleDeg, double value) const
 void PolarChart::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    chartpaint::paintPanel(p, rect());
+    if (gradientVisible)
+        chartpaint::paintPanel(p, rect());
+    else
+        p.fillRect(rect(), chartpaint::kButtonFace);
     const QRect area = rect().adjusted(marginLeft, marginTop, -marginRight, -marginBottom);
     p.fillRect(area, Qt::white); // back wall
     p.setPen(Qt::black);

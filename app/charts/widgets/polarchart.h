@@ -21,6 +21,8 @@ public:
 
     kv::PolarChartData data;
     void refresh() { update(); }
+    // The background gradient; hidden, the panel is plain button face (exports hide it).
+    bool gradientVisible = true;
 
     int marginLeft = 0, marginTop = 0, marginRight = 15, marginBottom = 0;
     double angleIncrement = 10;

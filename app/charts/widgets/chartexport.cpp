@@ -1,0 +1,132 @@
+#include "charts/widgets/chartexport.h"
+
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QWidget>
+
+namespace chartexport {
+
+QSize Source::size() const
+{
+    return widget ? widget->size() : QSize();
+}
+
+QString cannotCreateText(const QString &path, const QString &cause)
+{
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, cause);
+}
+
+QImage grab(const Source &src)
+{
+    const QSize size = src.size();
+    if (src.renderImage) {
+        const QImage img = src.renderImage(size);
+        return img.isNull() ? img : img.convertToFormat(QImage::Format_RGB32);
+    }
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    src.widget->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    p.end();
+    return img;
+}
+
+namespace {
+
+const QString kNotDrawn = QStringLiteral("The 3D surface could not be drawn (no OpenGL).");
+
+bool saveImage(const QImage &img, const QString &path, const char *format, int quality, QString *error)
+{
+    if (img.isNull()) {
+        if (error)
+            *error = cannotCreateText(path, kNotDrawn);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = cannotCreateText(path, file.errorString());
+        return false;
+    }
+    QImageWriter writer(&file, format);
+    if (quality >= 0) {
+        writer.setQuality(quality);
+        writer.setOptimizedWrite(true); // quality over speed
+    }
+    if (!writer.write(img)) {
+        if (error)
+            *error = cannotCreateText(path, writer.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = cannotCreateText(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool saveBitmap(const Source &src, const QString &path, QString *error)
+{
+    return saveImage(grab(src), path, "BMP", -1, error);
+}
+
+bool saveJpeg(const Source &src, const QString &path, QString *error)
+{
+    return saveImage(grab(src), path, "JPEG", 95, error);
+}
+
+bool savePdf(const Source &src, const QString &path, QString *error)
+{
+    const QImage picture = src.renderImage ? grab(src) : QImage();
+    if (src.renderImage && picture.isNull()) {
+        if (error)
+            *error = cannotCreateText(path, kNotDrawn);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = cannotCreateText(path, file.errorString());
+        return false;
+    }
+    const QSize px = src.size();
+    // One page unit per screen pixel: the chart keeps its proportions and its fonts their size.
+    const int dpi = src.widget ? src.widget->logicalDpiX() : 96;
+    {
+        QPdfWriter pdf(&file);
+        pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
+        pdf.setCreator(QStringLiteral("KV-37m"));
+        pdf.setResolution(dpi);
+        pdf.setPageLayout(QPageLayout(QPageSize(QSizeF(px.width() * 72.0 / dpi, px.height() * 72.0 / dpi),
+                                                QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                      QPageLayout::Portrait, QMarginsF()));
+        QPainter p;
+        if (!p.begin(&pdf)) {
+            if (error)
+                *error = cannotCreateText(path, QStringLiteral("The PDF document could not be started."));
+            file.cancelWriting();
+            return false;
+        }
+        if (src.renderImage)
+            p.drawImage(QRect(QPoint(), px), picture);
+        else
+            src.widget->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        p.end();
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = cannotCreateText(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace chartexport

@@ -1,0 +1,28 @@
+#pragma once
+// What the program was asked for on its command line:
+//   KV-37m                         the normal start
+//   KV-37m FILE.csv                the normal start, then FILE opened as "Открыть" would
+//   KV-37m --export FORMAT --view N --out PATH FILE.csv
+//                                  the chart of view N written to PATH, no window shown
+//   KV-37m --help                  the usage text
+#include <QString>
+#include <QStringList>
+
+struct LaunchRequest {
+    enum class Mode { Normal, Open, Export, Help, Invalid };
+    Mode mode = Mode::Normal;
+    QString file;   // Open, Export
+    int format = 0; // kv::ExportFormat (Export)
+    int view = 1;   // 1-8 as the View menu (Export)
+    QString out;    // Export
+    QString error;  // Invalid: one line for stderr
+};
+
+// `args` without the program name, as QCoreApplication::arguments() leaves them after it.
+LaunchRequest parseLaunch(const QStringList &args);
+
+QString usageText();
+
+// Handles --help, --export and invalid arguments before the normal start; returns the exit
+// code, or -1 when the normal start should run.
+int runCommandLine(int argc, char **argv);

@@ -1,0 +1,70 @@
+#include "headlessexport.h"
+
+#include "commandline.h"
+#include "form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+QString exportView(TForm1 &form, const LaunchRequest &r)
+{
+    QString message;
+    const auto previousSink = form.messageSink;
+    form.messageSink = [&message](const QString &t) {
+        if (message.isEmpty())
+            message = t;
+    };
+    // The window is laid out at its size but never reaches the screen.
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.show();
+
+    // The saved settings are applied here, before the view is chosen, once the settings
+    // module is in.
+
+    QAction *const views[] = {form.N21, form.N22, form.N23, form.N24, form.N25, form.N26, form.N27, form.N28};
+    views[r.view - 1]->trigger();
+    if (!QFileInfo(r.file).isFile()) {
+        message = QStringLiteral("cannot open \"%1\": no such file").arg(r.file);
+    } else {
+        form.LoadCsvFile(r.file);
+        if (message.isEmpty() && !form.state.tableMode)
+            message = QStringLiteral("\"%1\" holds no samples").arg(r.file);
+    }
+    QApplication::processEvents();
+    QString error;
+    if (message.isEmpty() && !form.writeChartExport(form.exportChartOfView(), r.format, r.out, &error))
+        message = error;
+    form.messageSink = previousSink;
+    return message.simplified(); // one line
+}
+
+namespace {
+
+// Scripts read stderr: it carries our one line, not Qt's notes about the environment.
+void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "KV-37m: %s\n", text.simplified().toLocal8Bit().constData());
+}
+
+} // namespace
+
+int runHeadlessExport(int argc, char **argv, const LaunchRequest &r)
+{
+    qInstallMessageHandler(quietMessages);
+    // Without a display the export draws offscreen (the 3D surface needs one to render).
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("КВ-37м связь"));
+    TForm1 form;
+    const QString message = exportView(form, r);
+    if (!message.isEmpty()) {
+        std::fprintf(stderr, "KV-37m: %s\n", message.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}

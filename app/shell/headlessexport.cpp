@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "form1.h"
+#include "settings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,8 +21,18 @@ QString exportView(TForm1 &form, const LaunchRequest &r)
     form.setAttribute(Qt::WA_DontShowOnScreen);
     form.show();
 
-    // The saved settings are applied here, before the view is chosen, once the settings
-    // module is in.
+    // The saved settings, read only: colours, options, grid sizes. The window keeps its form
+    // size so that the picture is the chart as the normal window shows it, and nothing is
+    // written back, so a running copy's settings file stays as it is.
+    const QString programDir = form.programDir();
+    const SettingsFiles files = locateSettings(programDir, userSettingsDir(), canWriteIn(programDir));
+    form.settingsFile = files.file;
+    form.settingsSeed = files.seed;
+    form.LoadSettings();
+    form.settingsFile.clear();
+    form.settingsSeed.clear();
+    if (form.isMaximized())
+        form.setMaximised(false);
 
     QAction *const views[] = {form.N21, form.N22, form.N23, form.N24, form.N25, form.N26, form.N27, form.N28};
     views[r.view - 1]->trigger();

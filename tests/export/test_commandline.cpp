@@ -3,6 +3,7 @@
 #include "platform/singleinstance.h"
 #include "shell/commandline.h"
 #include "shell/fileinbox.h"
+#include "xlsread.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,14 +29,19 @@ QProcessEnvironment envFor(const QString &instanceDir)
     return env;
 }
 
-Result runApp(const QStringList &args, const QString &instanceDir)
+Result runAppAt(const QString &program, const QStringList &args, const QString &instanceDir)
 {
     QProcess p;
     p.setProcessEnvironment(envFor(instanceDir));
-    p.start(QStringLiteral(KV_APP_BINARY), args);
+    p.start(program, args);
     p.waitForFinished(60000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
             QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+Result runApp(const QStringList &args, const QString &instanceDir)
+{
+    return runAppAt(QStringLiteral(KV_APP_BINARY), args, instanceDir);
 }
 
 QString tool(const QString &program, const QStringList &args)
@@ -133,6 +139,40 @@ TEST(CommandLine, ExportWhileACopyRunsLeavesItAlone)
     EXPECT_EQ(running.state(), QProcess::Running) << "the open copy runs on";
     running.kill();
     running.waitForFinished();
+}
+
+// The export reads the settings file beside the program (here the installer's default, a
+// 40 x 16 free grid) and leaves it byte for byte as it was.
+TEST(CommandLine, ExportAppliesTheSavedSettingsAndLeavesThemAlone)
+{
+    QTemporaryDir inst, prog, out;
+    const QString program = prog.filePath(QStringLiteral("KV-37m"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KV_APP_BINARY), program));
+    auto nodeRows = [&](const QString &name) {
+        const QString target = out.filePath(name);
+        const Result r = runAppAt(program,
+                                  {QStringLiteral("--export"), QStringLiteral("xls"), QStringLiteral("--view"),
+                                   QStringLiteral("7"), QStringLiteral("--out"), target, kCsv},
+                                  inst.path());
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        int rows = 0;
+        for (const QJsonValue &sheet : readXlsSheets(target))
+            rows += sheet.toObject().value(QStringLiteral("rows")).toArray().size();
+        return rows;
+    };
+    const int withDefaults = nodeRows(QStringLiteral("defaults.xls"));
+    QFile::remove(prog.filePath(QStringLiteral("Config.ini"))); // none is written by the export
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KV_SOURCE_DIR "/app/shell/Config.default.ini"),
+                            prog.filePath(QStringLiteral("Config.ini"))));
+    QFile ini(prog.filePath(QStringLiteral("Config.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray before = ini.readAll();
+    ini.close();
+    const int withFile = nodeRows(QStringLiteral("saved.xls"));
+    EXPECT_GT(withDefaults, 0);
+    EXPECT_NE(withFile, withDefaults) << "the 40 x 16 grid of the settings file gives other nodes";
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ini.readAll(), before);
 }
 
 TEST(CommandLine, EveryMistakeGivesOneLineAndANonZeroCode)

@@ -2,7 +2,7 @@
 // decode every key, write every key, replace the file atomically).
 #include "benchutil.h"
 #include "data/appsettings.h"
-#include "data/inifile.h"
+#include "platform/inifile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "appsettings.h"
 
-#include "inifile.h"
+#include "platform/inifile.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 #include "charts/widgets/mapchart.h"
 #include "charts/widgets/spinbar.h"
 #include "data/appsettings.h"
-#include "data/inifile.h"
+#include "platform/inifile.h"
 #include "form1.h"
 
 #include <QAction>

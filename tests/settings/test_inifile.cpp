@@ -1,6 +1,6 @@
 // The profile file: values read and set, foreign content kept byte for byte, atomic saves.
 #include "data/appsettings.h"
-#include "data/inifile.h"
+#include "platform/inifile.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "charts/widgets/mapsurface.h"
 #include "charts/widgets/polarchart.h"
 #include "charts/widgets/spinbar.h"
-#include "data/inifile.h"
+#include "platform/inifile.h"
 #include "shell/form1.h"
 #include "shell/settings.h"
 

@@ -6,7 +6,9 @@
 // changed lines end in CR LF. Sections and keys match without regard to case, as Windows does.
 // Saving writes a new file beside the old one and puts it in place only when it is complete.
 //
-// Depends on QtCore only, so that the program and the installer can share it.
+// One portable implementation on QtCore for every platform, shared by the program and the
+// installer: Windows' own profile functions would neither keep the file byte for byte nor
+// replace it atomically.
 #include <QByteArray>
 #include <QString>
 #include <optional>

@@ -4,6 +4,7 @@
 //       the user can write to (/opt for root, ~/.local/opt otherwise; made when first asked for)
 //   ...\CurrentVersion\Explorer\Shell Folders              "Common Desktop": the XDG desktop folder,
 //                                                          "Common Programs": the XDG applications menu folder
+//                                                          (made when first asked for)
 //   \HARDWARE\DESCRIPTION\System\CentralProcessor\<n>      "ProcessorNameString", "~MHz" per CPU
 // HOME and the XDG_* variables decide the folders, so tests point them at temporary folders.
 #include <QString>

@@ -93,7 +93,10 @@ std::optional<std::vector<LiveValue>> values(const QString &key)
         return std::vector<LiveValue>{{QStringLiteral("ProgramFilesDir"), false, programsFolder(), 0}};
     if (same(key, kShellFolders)) {
         const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        // The menu folder is made when first asked for, as the programs folder is: a fresh account
+        // may not have it yet, and the installer creates only its own group inside it.
         const QString menu = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+        QDir().mkpath(menu);
         return std::vector<LiveValue>{{QStringLiteral("Common Desktop"), false, desktop, 0},
                                       {QStringLiteral("Common Programs"), false, menu, 0}};
     }

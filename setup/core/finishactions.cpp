@@ -1,8 +1,8 @@
 #include "finishactions.h"
 
+#include "installpaths.h"
 #include "platform/process.h"
 #include "platform/shellopen.h"
-#include "productpaths.h"
 #include "shortcuts.h"
 
 namespace setup {
@@ -18,9 +18,9 @@ void runFinishActions(const FinishChoices &choices, const QString &commonDesktop
     if (choices.desktopShortcut)
         createDesktopShortcut(commonDesktopDir, installRoot);
     if (choices.startProgram)
-        StartProgram(paths::join(installRoot, paths::appFileName(installRoot)));
+        StartProgram(joinBase(installRoot, applicationFileName(pathStyleOf(installRoot))));
     if (choices.openManual) {
-        const QString manual = paths::join(installRoot, QStringLiteral("Program manual.pdf"));
+        const QString manual = joinBase(installRoot, QStringLiteral("Program manual.pdf"));
         if (openDocument)
             openDocument(manual);
         else

@@ -1,7 +1,7 @@
 #include "registration.h"
 
+#include "installpaths.h"
 #include "platform/registry.h"
-#include "productpaths.h"
 
 namespace setup {
 
@@ -32,8 +32,8 @@ bool DeleteUninstallEntry()
 
 bool registerInstallation(const QString &installBase)
 {
-    const bool product = WriteProductValue(QString::fromUtf16(kInstValue), paths::instValue(installBase));
-    const QString setupCopy = paths::join(paths::installRoot(installBase), paths::setupFileName(installBase));
+    const bool product = WriteProductValue(QString::fromUtf16(kInstValue), baseWithSeparator(installBase));
+    const QString setupCopy = joinBase(installRoot(installBase), setupFileName(pathStyleOf(installBase)));
     return WriteUninstallEntry(QString::fromUtf16(kDisplayName), setupCopy) && product;
 }
 

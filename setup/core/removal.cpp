@@ -1,8 +1,8 @@
 #include "removal.h"
 
+#include "installpaths.h"
 #include "platform/registry.h"
 #include "platform/shelllink.h"
-#include "productpaths.h"
 #include "registration.h"
 #include "shortcuts.h"
 
@@ -80,14 +80,14 @@ bool removeFile(const QString &path)
 // real folders, not links.
 QString findInstallRoot(const QString &inst)
 {
-    if (!paths::isAbsoluteBase(inst))
+    if (!isAbsoluteBase(inst))
         return {};
     const QStringList segments = QString(inst).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
     for (const QString &s : segments)
         if (s == QLatin1String(".") || s == QLatin1String(".."))
             return {};
-    const QString tarnell = paths::join(inst, QStringLiteral("Tarnell"));
-    const QString root = paths::installRoot(inst);
+    const QString tarnell = joinBase(inst, QStringLiteral("Tarnell"));
+    const QString root = installRoot(inst);
     for (const QString &dir : {tarnell, root}) {
         const QFileInfo fi(dir);
         if (isLink(fi) || !fi.isDir())
@@ -151,7 +151,7 @@ void removeTree(const QString &folder, int pauseMs, const RemovalView &view)
         } else if (!isReadOnly(entry)) {
             QFile::remove(entry.absoluteFilePath());
         }
-        show(view, QStringLiteral("Удаление: ") + paths::join(folder, name));
+        show(view, QStringLiteral("Удаление: ") + joinBase(folder, name));
         advance(view, 1);
         pause(view, pauseMs);
     }
@@ -183,24 +183,24 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
     }
     const QString root = report.installRoot;
     if (report.treeFound) {
-        removeTree(paths::join(root, QStringLiteral("bpl")), kRemoveTreePauseMs, view);
-        removeTree(paths::join(root, QStringLiteral("VCP")), kRemoveTreePauseMs, view);
+        removeTree(joinBase(root, QStringLiteral("bpl")), kRemoveTreePauseMs, view);
+        removeTree(joinBase(root, QStringLiteral("VCP")), kRemoveTreePauseMs, view);
         for (const QString &name :
              {QStringLiteral("Config.ini"), QStringLiteral("KV-37m manual.pdf"), QStringLiteral("KV-52 manual.pdf"),
-              QStringLiteral("Program manual.pdf"), paths::appFileName(root)})
-            removeFile(paths::join(root, name));
+              QStringLiteral("Program manual.pdf"), applicationFileName(pathStyleOf(root))})
+            removeFile(joinBase(root, name));
     }
 
     // 2-4. Shortcuts: the desktop links (old and current name), the menu groups (old and current).
     show(view, QStringLiteral("Поиск ярлыков..."));
     show(view, QString::fromUtf16(kRemovingCaption));
-    if (report.treeFound && paths::isAbsoluteBase(context.commonDesktopDir)) {
+    if (report.treeFound && isAbsoluteBase(context.commonDesktopDir)) {
         removeFile(
-            platform::shellLinkPath(paths::join(context.commonDesktopDir, QString::fromUtf16(kOldDesktopLinkName))));
+            platform::shellLinkPath(joinBase(context.commonDesktopDir, QString::fromUtf16(kOldDesktopLinkName))));
         removeFile(desktopLinkFile(context.commonDesktopDir));
     }
-    if (report.treeFound && paths::isAbsoluteBase(context.commonProgramsDir)) {
-        removeTree(paths::join(context.commonProgramsDir, QString::fromUtf16(kOldMenuGroup)), kRemoveTreePauseMs, view);
+    if (report.treeFound && isAbsoluteBase(context.commonProgramsDir)) {
+        removeTree(joinBase(context.commonProgramsDir, QString::fromUtf16(kOldMenuGroup)), kRemoveTreePauseMs, view);
         removeTree(menuGroupDir(context.commonProgramsDir), kRemoveTreePauseMs, view);
     }
     pause(view, 250);
@@ -216,7 +216,7 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
 
     // 8. The installer copy in the root, unless it is the program running now.
     if (report.treeFound) {
-        const QString copy = paths::join(root, paths::setupFileName(root));
+        const QString copy = joinBase(root, setupFileName(pathStyleOf(root)));
         if (!sameFile(copy, context.runningProgram))
             removeFile(copy);
     }

@@ -1,7 +1,7 @@
 #include "shortcuts.h"
 
+#include "installpaths.h"
 #include "platform/shelllink.h"
-#include "productpaths.h"
 
 #include <QDir>
 
@@ -10,12 +10,12 @@ namespace {
 
 QString linkIn(const QString &folder, const QString &name)
 {
-    return platform::shellLinkPath(paths::join(folder, name));
+    return platform::shellLinkPath(joinBase(folder, name));
 }
 
 QString folderTarget(const QString &installRoot, const QString &name)
 {
-    return paths::join(installRoot, name) + paths::separatorFor(installRoot);
+    return joinBase(installRoot, name) + separator(pathStyleOf(installRoot));
 }
 
 } // namespace
@@ -28,7 +28,7 @@ bool CreateShortcut(const QString &target, const QString &linkFile, const QStrin
 
 QString menuGroupDir(const QString &commonProgramsDir)
 {
-    return paths::join(commonProgramsDir, QString::fromUtf16(kMenuGroup));
+    return joinBase(commonProgramsDir, QString::fromUtf16(kMenuGroup));
 }
 
 QString desktopLinkFile(const QString &commonDesktopDir)
@@ -40,24 +40,24 @@ void createStartMenuGroup(const QString &commonProgramsDir, const QString &insta
 {
     const QString group = menuGroupDir(commonProgramsDir);
     QDir().mkdir(group); // one level each; an existing folder or a failure is passed over
-    QDir().mkdir(paths::join(group, QString::fromUtf16(kUninstallGroup)));
+    QDir().mkdir(joinBase(group, QString::fromUtf16(kUninstallGroup)));
     CreateShortcut(folderTarget(installRoot, QStringLiteral("Data")), linkIn(group, QStringLiteral("Data")), {}, {});
     CreateShortcut(folderTarget(installRoot, QStringLiteral("VCP")), linkIn(group, QStringLiteral("Drivers")), {}, {});
-    CreateShortcut(paths::join(installRoot, paths::appFileName(installRoot)),
+    CreateShortcut(joinBase(installRoot, applicationFileName(pathStyleOf(installRoot))),
                    linkIn(group, QString::fromUtf16(kAppLinkName)), {}, {});
 }
 
 void createUninstallShortcut(const QString &commonProgramsDir, const QString &installRoot)
 {
-    const QString folder = paths::join(menuGroupDir(commonProgramsDir), QString::fromUtf16(kUninstallGroup));
-    CreateShortcut(paths::join(installRoot, paths::setupFileName(installRoot)),
+    const QString folder = joinBase(menuGroupDir(commonProgramsDir), QString::fromUtf16(kUninstallGroup));
+    CreateShortcut(joinBase(installRoot, setupFileName(pathStyleOf(installRoot))),
                    linkIn(folder, QStringLiteral("Uninstall")), {}, {});
 }
 
 bool createDesktopShortcut(const QString &commonDesktopDir, const QString &installRoot)
 {
-    return CreateShortcut(paths::join(installRoot, paths::appFileName(installRoot)), desktopLinkFile(commonDesktopDir),
-                          {}, {});
+    return CreateShortcut(joinBase(installRoot, applicationFileName(pathStyleOf(installRoot))),
+                          desktopLinkFile(commonDesktopDir), {}, {});
 }
 
 } // namespace setup

@@ -1,6 +1,8 @@
 // System survey: version table, processor, memory and display lines.
 #include "survey.h"
 
+#include "oskind.h"
+
 #include "platform/registry.h"
 
 #include <algorithm>
@@ -29,18 +31,7 @@ quint8 osKindOf(const std::optional<platform::OsVersion> &v)
 {
     if (!v)
         return 0;
-    const quint32 major = v->major, minor = v->minor;
-    if (major == 3)
-        return 4;
-    if (major == 4 && minor == 0)
-        return v->platformId == 2 ? 5 : 1;
-    if (major == 4 && minor == 10)
-        return 2;
-    if (major == 4 && minor == 90)
-        return 3;
-    if ((major == 5 || major == 6) && minor <= 2)
-        return quint8((major == 5 ? 6 : 9) + minor);
-    return 0;
+    return quint8(osKindFor(v->major, v->minor, v->platformId));
 }
 
 QString osKindName(quint8 kind)

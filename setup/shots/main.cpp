@@ -1,13 +1,18 @@
 // kv-setupshots OUTDIR: runs the wizard through its pages (install into OUTDIR/Programs, then
-// the welcome page in removal mode) and saves a picture of the screen at each page. It writes the
-// product key, so it runs only with KV_REGISTRY_FILE (and HOME, XDG_*) set to a scratch folder.
+// the removal: its welcome page, the page during the run and the finish page) and saves a picture
+// of the screen at each page. It writes the product key and the menu entries, so it runs only
+// with KV_REGISTRY_FILE (and HOME, XDG_*) set to a scratch folder.
 #include "core/payload.h"
 #include "platform/registry.h"
 #include "widgets/form1.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QListWidget>
 #include <QScreen>
+#include <QStyle>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -21,6 +26,43 @@ void shoot(QWidget &w, const QString &name)
     // The whole screen around the window, so the window manager's frame shows too.
     const QRect r = w.frameGeometry().adjusted(-8, -8, 8, 8);
     screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(QDir(outDir).filePath(name));
+}
+
+// Name= and Icon= of a desktop entry.
+std::pair<QString, QString> entryNameAndIcon(const QString &file)
+{
+    QFile f(file);
+    QString name, icon;
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text))
+        for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("Name=")))
+                name = line.mid(5);
+            else if (line.startsWith(QLatin1String("Icon=")))
+                icon = line.mid(5);
+        }
+    return {name, icon};
+}
+
+// The installer's entries as a desktop and a menu show them: icon and name of every .desktop file.
+void shootEntries(const QStringList &folders, const QString &name)
+{
+    QListWidget view;
+    view.setViewMode(QListView::IconMode);
+    view.setIconSize(QSize(48, 48));
+    view.setGridSize(QSize(130, 90));
+    view.setWordWrap(true);
+    view.resize(560, 220);
+    view.setWindowTitle(QStringLiteral("Меню и рабочий стол"));
+    for (const QString &folder : folders)
+        for (QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const auto [entry, icon] = entryNameAndIcon(it.next());
+            const QIcon fallback = view.style()->standardIcon(
+                icon == QLatin1String("folder") ? QStyle::SP_DirIcon : QStyle::SP_ComputerIcon);
+            view.addItem(new QListWidgetItem(QIcon::fromTheme(icon, fallback), entry));
+        }
+    view.show();
+    shoot(view, name);
 }
 
 } // namespace
@@ -67,14 +109,22 @@ int main(int argc, char **argv)
         form.CheckBox3->setChecked(true);
         shoot(form, QStringLiteral("setup-4-finish.png"));
         current = nullptr;
+        // Finish with the desktop link only (no viewer started under the X server of the shots).
+        form.CheckBox1->setChecked(true);
+        form.CheckBox3->setChecked(false);
+        const QStringList folders{form.CommonProgramsDir + QStringLiteral("/КВ-37м"), form.CommonDesktopDir};
+        form.EndBtnClick();
+        shootEntries(folders, QStringLiteral("setup-menu-entries.png"));
     }
-    platform::RegistryKey key;
-    key.open(QStringLiteral("\\SOFTWARE\\KV37"), true);
-    key.writeString(QStringLiteral("Inst"), QDir::homePath() + QLatin1Char('/'));
+    // The install registered the product: the next start removes it.
     setup::TForm1 removal(s);
     if (!removal.startSequence())
         return 1;
     removal.show();
     shoot(removal, QStringLiteral("setup-5-removal-welcome.png"));
+    // The removal's own pauses keep the event loop going: the timer fires during the run.
+    QTimer::singleShot(2500, &removal, [&] { shoot(removal, QStringLiteral("setup-6-removing.png")); });
+    removal.RemoveBtnClick();
+    shoot(removal, QStringLiteral("setup-7-removed.png"));
     return 0;
 }

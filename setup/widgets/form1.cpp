@@ -366,14 +366,18 @@ void TForm1::EndBtnClick()
 
 void TForm1::RemoveBtnClick()
 {
-    StepControl->setTabText(2, QStringLiteral("Удаление..."));
-    StepLabel->setText(QStringLiteral("Удаление..."));
+    // 1. The installing page becomes the removal page.
+    const QString removing = QString::fromUtf16(kRemovingCaption);
+    StepLabel->setText(removing);
+    StepControl->setTabText(2, removing);
     selectPage(2);
+    // 2.
     Animate1->setResName(QStringLiteral("REMOVE"));
     Animate1->play();
     FilenamesLabel->show();
     FilesProgressBar->setValue(0);
-    FilesProgressBar->setMaximum(150);
+    FilesProgressBar->setMaximum(kRemovalProgressMaximum);
+    // 3. The finish page's boxes go too, unchecked, so EndBtnClick only closes the window.
     for (QWidget *w :
          {static_cast<QWidget *>(CheckBox1), static_cast<QWidget *>(CheckBox2), static_cast<QWidget *>(CheckBox3),
           static_cast<QWidget *>(RemoveBtn), static_cast<QWidget *>(ExitBtn)})
@@ -381,13 +385,29 @@ void TForm1::RemoveBtnClick()
     CheckBox1->setChecked(false);
     CheckBox2->setChecked(false);
     CheckBox3->setChecked(false);
-    if (s_.removalHooks.removeInstallation &&
-        !s_.removalHooks.removeInstallation(runUi(), CommonDesktopDir, CommonProgramsDir))
-        QMessageBox::information(this, QStringLiteral("Setup"),
-                                 QStringLiteral("При удалении программного обеспечения «КВ-37м связь» обнаружились "
-                                                "ошибки, которые были устранены."));
+    // 4. The removal; its messages (a tree that is not there, errors) before going on.
+    if (s_.removalHooks.removeInstallation) {
+        RemovalView view;
+        view.show = [this](const QString &text) {
+            FilenamesLabel->setText(shownText(text));
+            FilenamesLabel->repaint();
+        };
+        view.advance = [this](int steps) {
+            FilesProgressBar->setValue(clampedProgress(FilesProgressBar->value(), steps, FilesProgressBar->maximum()));
+        };
+        view.pause = [this](int ms) {
+            if (s_.pause)
+                s_.pause(ms);
+        };
+        const RemovalContext context{CommonDesktopDir, CommonProgramsDir, s_.ownProgramFile};
+        const RemovalReport report = s_.removalHooks.removeInstallation(view, context);
+        for (const QString &message : removalMessages(report))
+            QMessageBox::information(this, QStringLiteral("Setup"), message);
+    }
+    // 5.
     if (s_.removalHooks.deleteUninstallEntry)
         s_.removalHooks.deleteUninstallEntry();
+    // 6-8.
     setLabel(FinalLabel, QStringLiteral("Программное обеспечение «КВ-37м связь»\rуспешно удалено с компьютера."));
     StepForwardBtnClick();
     StepBackwardBtn->hide();

@@ -1,6 +1,9 @@
 // The machine's services for the wizard.
 #include "services.h"
 
+#include "core/finishactions.h"
+#include "core/registration.h"
+#include "core/shortcuts.h"
 #include "platform/disks.h"
 #include "platform/displaymodes.h"
 #include "platform/shellopen.h"
@@ -9,8 +12,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTimer>
 
 namespace setup {
@@ -33,11 +34,26 @@ SetupServices SetupServices::system()
     s.survey.displayModes = platform::displayModes;
     s.pause = livePause;
     s.ownProgramFile = QCoreApplication::applicationFilePath();
-    // Until the process and shortcut services arrive: start detached, open with the desktop.
-    s.finishHooks.startProgram = [](const QString &program) {
-        QProcess::startDetached(program, {}, QFileInfo(program).absolutePath());
+    // Install run steps 8, 9 and 10.
+    s.installHooks.createProgramGroup = [](const InstallContext &c) {
+        createStartMenuGroup(c.commonProgramsDir, c.root);
     };
+    s.installHooks.createUninstallShortcut = [](const InstallContext &c) {
+        createUninstallShortcut(c.commonProgramsDir, c.root);
+    };
+    s.installHooks.registerProduct = [](const InstallContext &c) { registerInstallation(c.base); };
+    // The finish page; failures stay silent.
+    s.finishHooks.createDesktopShortcut = [](const QString &program, const QString &desktopDir) {
+        CreateShortcut(program, desktopLinkFile(desktopDir), {}, {});
+    };
+    s.finishHooks.startProgram = [](const QString &program) { StartProgram(program); };
     s.finishHooks.openManual = [](const QString &manual) { platform::shellOpen(manual); };
+    // The removal keeps its pauses paced, so the whole run lasts as long as they add up to.
+    s.removalHooks.removeInstallation = [](RemovalView view, const RemovalContext &context) {
+        view.pause = windowPause();
+        return RemoveInstallation(context, view);
+    };
+    s.removalHooks.deleteUninstallEntry = [] { DeleteUninstallEntry(); };
     return s;
 }
 

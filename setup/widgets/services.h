@@ -3,6 +3,7 @@
 // free space, drives, the system folder, the survey, the pauses, the payload, and the hooks
 // for registration, shortcuts, the finish actions and the removal.
 #include "core/installrun.h"
+#include "core/removal.h"
 #include "core/survey.h"
 
 #include <QString>
@@ -19,12 +20,11 @@ struct FinishHooks {
     std::function<void(const QString &manual)> openManual;
 };
 
-// The removal, for RemoveBtnClick. ui shows texts on FilenamesLabel, advances FilesProgressBar
-// (maximum 150) by one per call and pauses with the window alive.
+// The removal, for RemoveBtnClick. The wizard's view shows texts on FilenamesLabel and advances
+// FilesProgressBar (maximum 150, kept full past it); the hook chooses how pauses pass.
 struct RemovalHooks {
-    // Removes files, folders, shortcuts and the product key; false when something failed.
-    std::function<bool(const InstallUi &ui, const QString &commonDesktopDir, const QString &commonProgramsDir)>
-        removeInstallation;
+    // Removes files, folders, shortcuts and the product key; the report decides the messages.
+    std::function<RemovalReport(const RemovalView &view, const RemovalContext &context)> removeInstallation;
     std::function<void()> deleteUninstallEntry;
 };
 

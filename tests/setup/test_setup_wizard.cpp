@@ -115,12 +115,12 @@ TEST_F(Wizard, RemovalRunsItsHookAndReportsAFailureInAMessage)
     SetupServices s = services();
     QStringList calls;
     int pageDuring = -1;
-    s.removalHooks.removeInstallation = [&](const InstallUi &ui, const QString &desktop, const QString &programs) {
-        calls << "remove " + desktop + " " + programs;
+    s.removalHooks.removeInstallation = [&](const RemovalView &view, const RemovalContext &context) {
+        calls << "remove " + context.commonDesktopDir + " " + context.commonProgramsDir;
         pageDuring = form->StepControl->currentIndex();
-        ui.showText(QStringLiteral("Поиск ярлыков..."));
-        ui.step();
-        return false;
+        view.show(QStringLiteral("Поиск ярлыков..."));
+        view.advance(1);
+        return RemovalReport{}; // the product key stayed: a failure
     };
     s.removalHooks.deleteUninstallEntry = [&] { calls << "entry"; };
     start(std::move(s));
@@ -145,6 +145,81 @@ TEST_F(Wizard, RemovalRunsItsHookAndReportsAFailureInAMessage)
               QStringLiteral("Программное обеспечение «КВ-37м связь»\nуспешно удалено с компьютера."));
     QTest::keyClick(form->EndBtn, Qt::Key_Space);
     EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Wizard, RemovalOfATreeThatIsNotThereSaysSoAndDeletesTheKeys)
+{
+    Sandbox::setValue(QStringLiteral("\\SOFTWARE\\KV37"), QStringLiteral("Inst"), box.path("gone") + "/");
+    Sandbox::setValue(QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KV37"),
+                      QStringLiteral("DisplayName"), QStringLiteral("КВ-37м связь"));
+    SetupServices s = services();
+    const SetupServices machine = SetupServices::system();
+    s.removalHooks.removeInstallation = [](RemovalView view, const RemovalContext &context) {
+        view.pause = [](int) {};
+        return RemoveInstallation(context, view);
+    };
+    s.removalHooks.deleteUninstallEntry = machine.removalHooks.deleteUninstallEntry;
+    start(std::move(s));
+    QStringList messages;
+    QTimer answer; // every message box of the run is read and answered with Enter
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            messages << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    answer.start(10);
+    QTest::mouseClick(form->RemoveBtn, Qt::LeftButton);
+    answer.stop();
+    EXPECT_EQ(messages, QStringList{QString::fromUtf16(kNoInstallTreeMessage)});
+    EXPECT_FALSE(platform::RegistryKey::keyExists(QStringLiteral("\\SOFTWARE\\KV37")));
+    EXPECT_FALSE(platform::RegistryKey::keyExists(
+        QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KV37")));
+    EXPECT_EQ(form->FilesProgressBar->value(), 28); // the fixed 4 and 24
+    EXPECT_EQ(visibleButtons(), QStringLiteral("StepForwardBtn(Готово) EndBtn"));
+}
+
+TEST_F(Wizard, InstallHooksAndFinishActionsInTheirOrder)
+{
+    struct Case {
+        bool desktop, start, manual;
+        QStringList finish;
+    };
+    const QString root = base + "/Tarnell/KV-37m";
+    const Case cases[] = {
+        {false, false, false, {}},
+        {true,
+         true,
+         true,
+         {"desktop " + root + "/KV-37m " + box.path("home/Desktop"), "start " + root + "/KV-37m",
+          "manual " + root + "/Program manual.pdf"}},
+        {false, false, true, {"manual " + root + "/Program manual.pdf"}},
+    };
+    for (const Case &c : cases) {
+        QStringList calls;
+        SetupServices s = services();
+        s.installHooks.createProgramGroup = [&](const InstallContext &x) { calls << "group " + x.root; };
+        s.installHooks.createUninstallShortcut = [&](const InstallContext &x) { calls << "uninstall " + x.setupCopy; };
+        s.installHooks.registerProduct = [&](const InstallContext &x) { calls << "register " + x.base; };
+        s.finishHooks.createDesktopShortcut = [&](const QString &program, const QString &desktop) {
+            calls << "desktop " + program + " " + desktop;
+        };
+        s.finishHooks.startProgram = [&](const QString &program) { calls << "start " + program; };
+        s.finishHooks.openManual = [&](const QString &manual) { calls << "manual " + manual; };
+        start(std::move(s));
+        QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+        QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+        ASSERT_EQ(form->StepControl->currentIndex(), 3);
+        EXPECT_EQ(calls, (QStringList{"group " + root, "uninstall " + root + "/Setup", "register " + base}));
+        calls.clear();
+        for (auto [box, on] : {std::pair{form->CheckBox1, c.desktop}, std::pair{form->CheckBox2, c.start},
+                               std::pair{form->CheckBox3, c.manual}})
+            if (on)
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QTest::keyClick(form->EndBtn, Qt::Key_Space);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(calls, c.finish) << c.desktop << c.start << c.manual;
+    }
 }
 
 TEST_F(Wizard, SummaryTextForAKnownMachine)

@@ -1,6 +1,6 @@
 #include "installfixture.h"
 
-#include "core/productpaths.h"
+#include "core/installpaths.h"
 #include "core/registration.h"
 #include "core/shortcuts.h"
 #include "platform/registry.h"
@@ -152,9 +152,9 @@ QString Machine::install(const QString &base)
     QDir().mkpath(base);
     for (const QString &d : treeDirectories())
         QDir().mkdir(base + "/" + d);
-    const QString root = setup::paths::installRoot(base);
+    const QString root = setup::installRoot(base);
     QStringList files = rootFiles();
-    files << setup::paths::setupFileName(base);
+    files << setup::setupFileName(setup::pathStyleOf(base));
     for (const QString &f : files) {
         QFile out(root + "/" + f);
         if (out.open(QIODevice::WriteOnly))

@@ -1,6 +1,6 @@
 // Registry values, shortcuts and finish actions of an installation, in a temporary machine.
 #include "core/finishactions.h"
-#include "core/productpaths.h"
+#include "core/installpaths.h"
 #include "core/registration.h"
 #include "core/shortcuts.h"
 #include "installfixture.h"
@@ -41,8 +41,8 @@ TEST(Registration, ValuesFollowTheInstallBase)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.base.toStdString());
         fixture::Machine m;
-        EXPECT_EQ(setup::paths::installRoot(c.base), c.root);
-        EXPECT_EQ(setup::paths::join(c.root, setup::paths::appFileName(c.base)), c.program);
+        EXPECT_EQ(setup::installRoot(c.base), c.root);
+        EXPECT_EQ(setup::joinBase(c.root, setup::applicationFileName(setup::pathStyleOf(c.base))), c.program);
         ASSERT_TRUE(setup::registerInstallation(c.base));
         EXPECT_EQ(value(setup::kProductKey, "Inst"), c.inst);
         EXPECT_EQ(value(setup::kUninstallKey, "DisplayName"), QStringLiteral("КВ-37м связь"));
@@ -58,9 +58,9 @@ TEST(Registration, ValuesFollowTheInstallBase)
 TEST(Registration, BaseFormsThatNameNoAbsoluteFolder)
 {
     for (const char *base : {"", "Program Files", "~/", "C:", "C:foo", "\\foo", "./x"})
-        EXPECT_FALSE(setup::paths::isAbsoluteBase(QString::fromUtf8(base))) << base;
+        EXPECT_FALSE(setup::isAbsoluteBase(QString::fromUtf8(base))) << base;
     for (const char *base : {"/", "/opt/", "C:\\", "d:\\Programs\\", "\\\\server\\share\\"})
-        EXPECT_TRUE(setup::paths::isAbsoluteBase(QString::fromUtf8(base))) << base;
+        EXPECT_TRUE(setup::isAbsoluteBase(QString::fromUtf8(base))) << base;
 }
 
 // The install root holds characters that need quoting in a desktop entry's Exec line.

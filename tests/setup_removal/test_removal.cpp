@@ -1,6 +1,6 @@
 // Removal of an installation in a temporary machine: what goes, what stays, what is shown, and that
 // nothing outside the install root is touched whatever "Inst" says.
-#include "core/productpaths.h"
+#include "core/installpaths.h"
 #include "core/registration.h"
 #include "core/removal.h"
 #include "core/shortcuts.h"

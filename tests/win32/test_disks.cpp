@@ -35,4 +35,16 @@ TEST(Win32Disks, SystemDriveIsListedReadyAndHasFreeSpace)
     }
 }
 
+TEST(Win32Disks, FreeSpaceOfCIsPlausible)
+{
+    unsigned long long available = 0;
+    ASSERT_TRUE(kv::win32::availableBytes(L"C:\\", available));
+    ULARGE_INTEGER total{}, free{};
+    ASSERT_TRUE(GetDiskFreeSpaceExW(L"C:\\", nullptr, &total, &free));
+    EXPECT_GT(available, 5ull * 1024 * 1024); // the installer's threshold; a test machine has more
+    EXPECT_LE(available, free.QuadPart);
+    EXPECT_LE(free.QuadPart, total.QuadPart);
+    EXPECT_LT(total.QuadPart, 1ull << 50); // below a pebibyte
+}
+
 } // namespace

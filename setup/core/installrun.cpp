@@ -1,7 +1,7 @@
 // The install run, steps 1 to 11.
 #include "installrun.h"
 
-#include "inivalue.h"
+#include "platform/inifile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +13,15 @@ bool isReadOnly(const QString &path)
 {
     return QFileInfo::exists(path) &&
            !(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
+}
+
+bool setDataFolder(const QString &iniPath, const QString &dataDir)
+{
+    if (isReadOnly(iniPath))
+        return false;
+    kv::IniFile ini;
+    return ini.load(iniPath) && ini.setValue(QStringLiteral("View"), QStringLiteral("DB"), dataDir) &&
+           ini.save(iniPath);
 }
 
 InstallRun::InstallRun(InstallContext ctx, const PayloadSource &payload, InstallUi ui, InstallHooks hooks)
@@ -111,8 +120,7 @@ int InstallRun::run()
 
     // 7: the data folder in the installed settings.
     show(QStringLiteral("Настройка базовой конфигурации..."));
-    setIniValue(ctx_.root + sep + QStringLiteral("Config.ini"), QStringLiteral("View"), QStringLiteral("DB"),
-                ctx_.root + sep + QStringLiteral("Data"));
+    setDataFolder(ctx_.root + sep + QStringLiteral("Config.ini"), ctx_.root + sep + QStringLiteral("Data"));
     step();
     pause(250);
 

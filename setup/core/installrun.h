@@ -13,6 +13,10 @@ namespace setup {
 // A file without any write permission counts as read-only, as the attribute does on Windows
 // (judged by the mode bits: root could write it anyway).
 bool isReadOnly(const QString &path);
+// Sets [View] DB of the installed settings file through the program's own profile-file code, so
+// every other key and byte stays as the default file has it. False, changing nothing, when the
+// file is read-only, cannot be read or written, or the folder cannot be stored in windows-1251.
+bool setDataFolder(const QString &iniPath, const QString &dataDir);
 
 // How the run talks to the window.
 struct InstallUi {

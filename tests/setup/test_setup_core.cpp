@@ -1,10 +1,10 @@
 // The installer's GUI-free core: catalogue, install roots, archive, INI key, the install run.
 #include "core/catalogue.h"
-#include "core/inivalue.h"
 #include "core/installpaths.h"
 #include "core/installrun.h"
 #include "core/payload.h"
 #include "memorypayload.h"
+#include "platform/inifile.h"
 #include "sandbox.h"
 
 #include <QDirIterator>
@@ -131,26 +131,41 @@ TEST(SetupIni, OneKeyChangesAndEveryOtherByteStays)
     struct Case {
         const char *what;
         QByteArray in;
-        QString section, key;
+        bool exists;
         QByteArray out;
     };
     const Case cases[] = {
-        {"existing key, names in other case, spacing kept", file, "View", "DB",
-         "; kept\r\n[Polar]\r\nMean=255\r\n\r\n[view]\r\nPage=8\r\n db =/x/Data\r\nX=40\r\n\r\n[Other]\r\nDB=x\r\n"},
-        {"new key after the section's last line", file, "Polar", "General",
-         "; kept\r\n[Polar]\r\nMean=255\r\nGeneral=/x/Data\r\n\r\n[view]\r\nPage=8\r\n db = old\r\nX=40\r\n\r\n[Other]"
-         "\r\nDB=x\r\n"},
-        {"new section at the end", "[Polar]\r\nMean=255", "View", "DB",
-         "[Polar]\r\nMean=255\r\n[View]\r\nDB=/x/Data\r\n"},
-        {"missing file", "", "View", "DB", "[View]\r\nDB=/x/Data\r\n"},
-        {"LF file stays LF", "[View]\nX=1\n", "View", "DB", "[View]\nX=1\nDB=/x/Data\n"},
+        {"existing key, names in other case, the key's spelling kept", file, true,
+         "; kept\r\n[Polar]\r\nMean=255\r\n\r\n[view]\r\nPage=8\r\ndb=/x/Data\r\nX=40\r\n\r\n[Other]\r\nDB=x\r\n"},
+        {"new key after the section's last key", "[View]\r\nPage=8\r\n\r\n[Other]\r\n", true,
+         "[View]\r\nPage=8\r\nDB=/x/Data\r\n\r\n[Other]\r\n"},
+        {"new section at the end", "[Polar]\r\nMean=255", true, "[Polar]\r\nMean=255\r\n[View]\r\nDB=/x/Data\r\n"},
+        {"missing file", "", false, "[View]\r\nDB=/x/Data\r\n"},
+        {"LF lines stay LF", "[View]\nX=1\n", true, "[View]\nX=1\nDB=/x/Data\r\n"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(withIniValue(c.in, c.section, c.key, QStringLiteral("/x/Data")), c.out) << c.what;
-    EXPECT_EQ(encode1251(QStringLiteral("C:\\Программы\\Ёж №1")),
-              QByteArray("C:\\\xcf\xf0\xee\xe3\xf0\xe0\xec\xec\xfb\\\xa8\xe6 \xb9"
-                         "1"));
-    EXPECT_EQ(encode1251(QStringLiteral("a€漢")), QByteArray("a\x88?"));
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("Config.ini"));
+        QFile::remove(path);
+        if (c.exists) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.in);
+        }
+        EXPECT_TRUE(setDataFolder(path, QStringLiteral("/x/Data"))) << c.what;
+        EXPECT_EQ(readAll(path), c.out) << c.what;
+    }
+    // Cyrillic folders are stored in windows-1251; one it cannot hold leaves the file as it was.
+    const QString path = dir.filePath(QStringLiteral("Config.ini"));
+    QFile::remove(path);
+    ASSERT_TRUE(setDataFolder(path, QStringLiteral("C:\\Программы\\Ёж №1")));
+    EXPECT_EQ(readAll(path), QByteArray("[View]\r\nDB=C:\\\xcf\xf0\xee\xe3\xf0\xe0\xec\xec\xfb\\\xa8\xe6 \xb9"
+                                        "1\r\n"));
+    const QByteArray stored = readAll(path);
+    EXPECT_FALSE(setDataFolder(path, QStringLiteral("a€漢")));
+    EXPECT_EQ(readAll(path), stored);
+    QFile::setPermissions(path, QFile::ReadOwner);
+    EXPECT_FALSE(setDataFolder(path, QStringLiteral("/y"))) << "a read-only file stays";
 }
 
 // Runs the whole install against a temporary tree and records what the window would see.

@@ -6,7 +6,9 @@
 #include <QThread>
 #include <algorithm>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -102,7 +104,10 @@ void ComPort::drain()
 {
     if (!connected())
         return;
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    // The driver's buffer is written out before this returns.
+    ::FlushFileBuffers(static_cast<HANDLE>(port_->handle()));
+#else
     const int fd = int(port_->handle());
     while (::tcdrain(fd) != 0 && errno == EINTR) {
     }

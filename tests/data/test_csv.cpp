@@ -1,5 +1,6 @@
 #include "data/csvfile.h"
 #include "data/csvsave.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,19 +15,6 @@
 using namespace kv;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 std::vector<std::pair<QString, QString>> rowsOf(const SampleTable &t)
 {
@@ -222,20 +210,6 @@ TEST_F(CsvSave, RoundTripKeepsEveryRow)
     loadCsvIntoTable(path("r.csv"), back);
     EXPECT_EQ(rowsOf(back), rowsOf(table));
 }
-
-// A file-size limit makes writes fail part way, as a full disk does, for root too.
-struct FileSizeLimit {
-    rlimit old{};
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit lim = old;
-        lim.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
 
 TEST_F(CsvSave, FailedOverwriteKeepsTheOldFile)
 {

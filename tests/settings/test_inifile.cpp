@@ -1,6 +1,7 @@
 // The profile file: values read and set, foreign content kept byte for byte, atomic saves.
 #include "data/appsettings.h"
 #include "platform/inifile.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,14 +12,6 @@
 #include <sys/resource.h>
 
 using kv::IniFile;
-
-namespace {
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-} // namespace
 
 TEST(IniFile, ReadsValuesAsWindowsDoes)
 {

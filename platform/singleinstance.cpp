@@ -12,7 +12,7 @@
 
 namespace platform {
 
-static QString lockDirectory()
+QString runtimeDirectory()
 {
     QString dir = qEnvironmentVariable("KV_INSTANCE_DIR");
     if (dir.isEmpty())
@@ -24,7 +24,7 @@ static QString lockDirectory()
 }
 
 SingleInstanceGuard::SingleInstanceGuard(const QString &name)
-    : path_(lockDirectory() + QLatin1Char('/') + name + QStringLiteral(".lock"))
+    : path_(runtimeDirectory() + QLatin1Char('/') + name + QStringLiteral(".lock"))
 {
 }
 

@@ -10,6 +10,12 @@
 
 namespace platform {
 
+#ifndef Q_OS_WIN
+// The folder for this user's runtime files of the program (the lock, the hand-over socket):
+// KV_INSTANCE_DIR, else XDG_RUNTIME_DIR, else a per-user folder under the temporary folder.
+QString runtimeDirectory();
+#endif
+
 class SingleInstanceGuard {
 public:
     explicit SingleInstanceGuard(const QString &name);

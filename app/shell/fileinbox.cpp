@@ -1,15 +1,12 @@
 #include "fileinbox.h"
 
-#include <QDir>
+#include "platform/singleinstance.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
-
-#ifndef Q_OS_WIN
-#include <unistd.h>
-#endif
 
 namespace {
 constexpr qint64 kMaxMessage = 64 * 1024; // a path, never more
@@ -20,13 +17,8 @@ QString FileInbox::serverName()
 #ifdef Q_OS_WIN
     return QStringLiteral("KV-37m-open-files");
 #else
-    QString dir = qEnvironmentVariable("KV_INSTANCE_DIR");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty())
-        dir = QDir::tempPath() + QStringLiteral("/kv37m-") + QString::number(getuid());
-    QDir().mkpath(dir);
-    return dir + QStringLiteral("/KV-37m-open.sock");
+    // Beside the single-instance lock, where a second start looks for it.
+    return platform::runtimeDirectory() + QStringLiteral("/KV-37m-open.sock");
 #endif
 }
 

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "commandline.h"
 #include "data/csvsave.h"
 #include "device/widgets/form3.h"
 #include "form1.h"
@@ -22,11 +23,7 @@ int runApplication(QApplication &app, int splashMs)
     // 1. One copy at a time; a second start ends at once, silently.
     platform::SingleInstanceGuard guard(QStringLiteral("MyOwnMutex"));
     // A file given to a second start goes to the running copy.
-    const QStringList args = app.arguments().mid(1);
-    QString file;
-    for (const QString &a : args)
-        if (!a.startsWith(QLatin1Char('-')) && file.isEmpty())
-            file = a;
+    const QString file = fileToOpen(app.arguments().mid(1));
     if (!guard.acquire()) {
         if (!file.isEmpty())
             FileInbox::handOver(file);

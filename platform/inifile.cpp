@@ -1,8 +1,17 @@
 #include "inifile.h"
 
+#include "replacefile.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <array>
+#include <cerrno>
+#include <cstring>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace kv {
 
@@ -50,6 +59,81 @@ std::optional<QByteArray> keyName(const QByteArray &line)
     if (eq <= 0)
         return std::nullopt;
     return t.left(eq).trimmed();
+}
+
+enum class ReadResult { Missing, Read, Failed };
+
+QString tooLargeText()
+{
+    return QStringLiteral("The file is larger than %1 MiB").arg(IniFile::kMaxFileSize >> 20);
+}
+
+// Only a regular file of a sane size is read: a FIFO would wait for a writer forever, a device
+// such as /dev/zero never ends, a directory holds no profile.
+ReadResult readProfileBytes(const QString &path, QByteArray *bytes, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return ReadResult::Failed;
+    };
+    QFile file;
+#ifdef Q_OS_UNIX
+    // Non-blocking, so that opening a FIFO returns at once; the type is then asked of what was
+    // opened, not of the name, which may change in between.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ReadResult::Missing : fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("Not a regular file"));
+    }
+    if (st.st_size > IniFile::kMaxFileSize) {
+        ::close(fd);
+        return fail(tooLargeText());
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return ReadResult::Missing;
+    if (!info.isFile())
+        return fail(QStringLiteral("Not a regular file"));
+    if (info.size() > IniFile::kMaxFileSize)
+        return fail(tooLargeText());
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+#endif
+    // The size is read again: the file may have grown since it was looked at.
+    *bytes = file.read(IniFile::kMaxFileSize + 1);
+    if (bytes->size() > IniFile::kMaxFileSize) {
+        bytes->clear();
+        return fail(tooLargeText());
+    }
+    if (file.error() != QFileDevice::NoError) {
+        bytes->clear();
+        return fail(file.errorString());
+    }
+    return ReadResult::Read;
+}
+
+// The value as the line holds it, so that value() gives it back whole: blanks at its ends or a
+// pair of enclosing quotes, which reading drops, are kept by one more pair of quotes. A line
+// break would end the line and cannot be stored.
+std::optional<QByteArray> storedForm(const QString &value)
+{
+    auto v = IniFile::encode(value);
+    if (!v || v->contains('\r') || v->contains('\n'))
+        return std::nullopt;
+    const bool quoted = v->size() >= 2 && v->front() == '"' && v->back() == '"';
+    if (quoted || v->trimmed().size() != v->size())
+        *v = '"' + *v + '"';
+    return v;
 }
 
 } // namespace
@@ -108,18 +192,18 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
 
 bool IniFile::load(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    QByteArray bytes;
+    switch (readProfileBytes(path, &bytes, error)) {
+    case ReadResult::Missing:
         *this = IniFile();
         return true;
+    case ReadResult::Read:
+        *this = fromBytes(bytes);
+        return true;
+    case ReadResult::Failed:
+        break;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    *this = fromBytes(file.readAll());
-    return true;
+    return false;
 }
 
 int IniFile::findSection(const QByteArray &name) const
@@ -190,7 +274,7 @@ int IniFile::intValue(const QString &section, const QString &key, int fallback) 
 
 bool IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    const auto sec = encode(section), k = encode(key), v = encode(value);
+    const auto sec = encode(section), k = encode(key), v = storedForm(value);
     if (!sec || !k || !v)
         return false;
     const int header = findSection(*sec);
@@ -238,15 +322,7 @@ QByteArray IniFile::toBytes() const
 
 bool IniFile::save(const QString &path, QString *error) const
 {
-    QSaveFile file(path);
-    const QByteArray bytes = toBytes();
-    // Unbuffered, so that a short write (a full disk) shows in write()'s count: a buffered
-    // QSaveFile can commit a truncated file. Without commit the temporary file is removed.
-    const bool ok =
-        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit();
-    if (!ok && error)
-        *error = file.errorString();
-    return ok;
+    return replaceFileWith(path, toBytes(), error);
 }
 
 } // namespace kv

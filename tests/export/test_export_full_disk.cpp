@@ -58,7 +58,9 @@ void expectUntouched(const ScratchDisk &disk, const Format &f, bool withOld)
     QStringList expected{QStringLiteral("filler")};
     if (withOld)
         expected.prepend(fileName(f));
-    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected) << f.name;
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(u' ').toStdString(),
+              expected.join(u' ').toStdString())
+        << f.name;
 }
 
 struct Outcome {

@@ -74,13 +74,17 @@ QString fallbackDirectory()
 
 QString runtimeDirectory()
 {
-    QString dir = qEnvironmentVariable("KV_INSTANCE_DIR");
-    if (dir.isEmpty())
-        dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty())
-        return fallbackDirectory();
-    QDir().mkpath(dir);
-    return dir;
+    const QString chosen = qEnvironmentVariable("KV_INSTANCE_DIR");
+    if (!chosen.isEmpty()) {
+        QDir().mkpath(chosen);
+        return chosen;
+    }
+    // The session's own folder, unless it is not ours (a start under su keeps the other
+    // user's XDG_RUNTIME_DIR).
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!session.isEmpty() && isPrivateFolder(QFile::encodeName(session)))
+        return session;
+    return fallbackDirectory();
 }
 
 SingleInstanceGuard::SingleInstanceGuard(const QString &name)

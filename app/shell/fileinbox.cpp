@@ -62,9 +62,16 @@ bool FileInbox::startServer()
 
 void FileInbox::keepListening()
 {
-    // A failed accept closes the server and removes its socket file; so may someone else.
-    if (server_ && server_->socketDescriptor() >= 0 && server_->isListening() && QFileInfo::exists(name_))
+    if (server_ && server_->isListening()) {
+#ifdef Q_OS_WIN
         return;
+#else
+        // A failed accept closes the server and removes its socket file; so may a cleaner
+        // of the temporary folder.
+        if (server_->socketDescriptor() >= 0 && QFileInfo::exists(name_))
+            return;
+#endif
+    }
     startServer();
 }
 

@@ -253,6 +253,10 @@ TEST(RuntimeFolder, OneMadeBySomeoneElseIsNotUsed)
         ASSERT_EQ(::lstat(QFile::encodeName(dir).constData(), &st), 0) << kind;
         EXPECT_TRUE(S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700) << kind;
         EXPECT_EQ(platform::runtimeDirectory(), dir) << "every start finds the same folder";
+        if (kind != None) {
+            EnvScope su{{"XDG_RUNTIME_DIR", p.constData()}};
+            EXPECT_EQ(platform::runtimeDirectory(), dir) << "nor is it taken as the session's folder";
+        }
 
         // A real second start with a file meets this process there.
         RunningCopy copy;

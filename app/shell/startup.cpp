@@ -1,16 +1,18 @@
 #include "startup.h"
 
+#include "appfolders.h"
 #include "data/csvsave.h"
 #include "device/widgets/form3.h"
-#include "form1.h"
-#include "fontsubstitutes.h"
-#include "form2.h"
-#include "qttranslations.h"
 #include "fileinbox.h"
+#include "fontsubstitutes.h"
+#include "form1.h"
+#include "form2.h"
 #include "platform/singleinstance.h"
+#include "qttranslations.h"
 #include "settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -64,8 +66,11 @@ int runApplication(QApplication &app, int splashMs)
     form1.state.linkState = 2;
 
     // 7. Settings: Config.ini beside the program (or the user's copy), applied to the controls.
-    const QString programDir = form1.programDir();
-    const SettingsFiles settings = locateSettings(programDir, userSettingsDir(), canWriteIn(programDir));
+    const SettingsFiles settings = appFolders().settings;
+    if (appFolders().userLayout) { // the dialogs start in these folders: make them on first start
+        QDir().mkpath(appFolders().data);
+        QDir().mkpath(appFolders().output);
+    }
     form1.settingsFile = settings.file;
     form1.settingsSeed = settings.seed;
     form1.LoadSettings();
@@ -77,10 +82,14 @@ int runApplication(QApplication &app, int splashMs)
     FileInbox inbox([&form1](const QString &path) { form1.openCsvFromOutside(path); });
     inbox.listen();
     if (!file.isEmpty())
-        QMetaObject::invokeMethod(&form1, [&form1, file] { form1.openCsvFromOutside(file); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &form1, [&form1, file] { form1.openCsvFromOutside(file); }, Qt::QueuedConnection);
 
     // 9. The message loop.
-    QObject::connect(&form1, &TForm1::closing, &app, [&] { about.close(); form3.close(); });
+    QObject::connect(&form1, &TForm1::closing, &app, [&] {
+        about.close();
+        form3.close();
+    });
     app.setQuitOnLastWindowClosed(true);
     return app.exec();
 }

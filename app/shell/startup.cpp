@@ -3,12 +3,12 @@
 #include "appfolders.h"
 #include "data/csvsave.h"
 #include "device/widgets/form3.h"
-#include "fileinbox.h"
-#include "fontsubstitutes.h"
 #include "form1.h"
+#include "fontsubstitutes.h"
 #include "form2.h"
-#include "platform/singleinstance.h"
 #include "qttranslations.h"
+#include "fileinbox.h"
+#include "platform/singleinstance.h"
 #include "settings.h"
 
 #include <QApplication>
@@ -82,14 +82,10 @@ int runApplication(QApplication &app, int splashMs)
     FileInbox inbox([&form1](const QString &path) { form1.openCsvFromOutside(path); });
     inbox.listen();
     if (!file.isEmpty())
-        QMetaObject::invokeMethod(
-            &form1, [&form1, file] { form1.openCsvFromOutside(file); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&form1, [&form1, file] { form1.openCsvFromOutside(file); }, Qt::QueuedConnection);
 
     // 9. The message loop.
-    QObject::connect(&form1, &TForm1::closing, &app, [&] {
-        about.close();
-        form3.close();
-    });
+    QObject::connect(&form1, &TForm1::closing, &app, [&] { about.close(); form3.close(); });
     app.setQuitOnLastWindowClosed(true);
     return app.exec();
 }

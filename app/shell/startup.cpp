@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "appfolders.h"
 #include "data/csvsave.h"
 #include "device/widgets/form3.h"
 #include "fileinbox.h"
@@ -90,8 +91,11 @@ int runApplication(QApplication &app, int splashMs)
     form1.state.linkState = 2;
 
     // 7. Settings: Config.ini beside the program (or the user's copy), applied to the controls.
-    const QString programDir = form1.programDir();
-    const SettingsFiles settings = locateSettings(programDir, userSettingsDir(), canWriteIn(programDir));
+    const SettingsFiles settings = appFolders().settings;
+    if (appFolders().userLayout) { // the dialogs start in these folders: make them on first start
+        QDir().mkpath(appFolders().data);
+        QDir().mkpath(appFolders().output);
+    }
     form1.settingsFile = settings.file;
     form1.settingsSeed = settings.seed;
     form1.LoadSettings();

@@ -100,6 +100,10 @@ LaunchRequest parseLaunch(const QStringList &args)
         r.mode = LaunchRequest::Mode::Help;
         return r;
     }
+    if (options.contains(QStringLiteral("--version"))) {
+        r.mode = LaunchRequest::Mode::Version;
+        return r;
+    }
     const bool exporting = options.contains(QStringLiteral("--export"));
     QSet<QString> given;
     QStringList files = args.mid(optionsEnd + 1);
@@ -177,8 +181,14 @@ QString usageText()
                "              3 contour 3x12, 4 contour 6x12, 5 surface 3x12, 6 surface 6x12,\n"
                "              7 contour (free grid), 8 surface (free grid); 1 when left out\n"
                "      --      ends the options: a FILE.csv that starts with \"-\" follows it\n"
-               "  KV-37m --help          this text\n")
+               "  KV-37m --help          this text\n"
+               "  KV-37m --version       the program's version\n")
         .arg(formatList());
+}
+
+QString versionText()
+{
+    return QStringLiteral("KV-37m " KV_VERSION "\n");
 }
 
 int runCommandLine(int argc, char **argv)
@@ -190,6 +200,9 @@ int runCommandLine(int argc, char **argv)
     switch (r.mode) {
     case LaunchRequest::Mode::Help:
         std::fputs(usageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case LaunchRequest::Mode::Version:
+        std::fputs(versionText().toLocal8Bit().constData(), stdout);
         return 0;
     case LaunchRequest::Mode::Invalid:
         std::fprintf(stderr, "%s\n", r.error.toLocal8Bit().constData());

@@ -77,6 +77,7 @@ TEST(CommandLine, Parsing)
         {L({"--export", "PDF", "--view", "7", "--out", "o.pdf", "a.csv"}), M::Export, 7, "a.csv"},
         {L({"a.csv", "--out", "o.xls", "--export", "xls"}), M::Export, 1, "a.csv"},
         {L({"--help"}), M::Help},
+        {L({"--version"}), M::Version},
         {L({"--export", "png", "--out", "o", "a.csv"}), M::Invalid},
         {L({"--export", "bmp", "--view", "0", "--out", "o", "a.csv"}), M::Invalid},
         {L({"--export", "bmp", "a.csv"}), M::Invalid},

@@ -50,14 +50,21 @@ WriteResult replaceFile(const QString &path, const QByteArray &bytes, QFileDevic
 {
     const QFileInfo target(path);
     if (isReadOnlyFile(target))
-        return failed(QStringLiteral("Read-only file"));
+        return failed(QStringLiteral("File is read-only"));
     if (target.isDir() && !isLink(target))
         return failed(QStringLiteral("Is a directory"));
     QTemporaryFile temp(path + QStringLiteral(".XXXXXX.part"));
     if (!temp.open())
         return failed(temp.errorString());
     // Checked write by write: a full disk shows here, not as a short file under the real name.
-    if (temp.write(bytes) != bytes.size() || !temp.flush())
+    // A short write carries no error of its own; writing the rest brings out the cause.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = temp.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0)
+            return failed(temp.errorString());
+        done += n;
+    }
+    if (!temp.flush())
         return failed(temp.errorString());
     temp.close();
     if (!temp.setPermissions(permissions))

@@ -27,7 +27,7 @@ bool setDataFolder(const QString &iniPath, const QString &dataDir, QString *erro
     if (fi.isSymLink() || fi.isJunction())
         return fail(QStringLiteral("Config.ini is a link"));
     if (isReadOnly(iniPath))
-        return fail(QStringLiteral("Read-only file"));
+        return fail(QStringLiteral("File is read-only"));
     kv::IniFile ini;
     QString why;
     if (!ini.load(iniPath, &why))
@@ -187,7 +187,9 @@ int InstallRun::run()
     // 9: a copy of this installer, for the removal.
     show(QStringLiteral("Копирование файлов: ") + ctx_.setupCopy);
     const QFileInfo own(ctx_.ownProgramFile);
-    if (own.canonicalFilePath() != QFileInfo(ctx_.setupCopy).canonicalFilePath()) {
+    if (!own.isFile()) {
+        fail(ctx_.setupCopy, QStringLiteral("The installer's own program file is not found"));
+    } else if (own.canonicalFilePath() != QFileInfo(ctx_.setupCopy).canonicalFilePath()) {
         QFile source(ctx_.ownProgramFile);
         if (!source.open(QIODevice::ReadOnly)) {
             fail(ctx_.setupCopy, source.errorString());

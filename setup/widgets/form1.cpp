@@ -265,9 +265,6 @@ bool TForm1::startSequence()
             InstallDirList->setRoot(drive);
             InstallDirList->setDirectory(programFiles);
         }
-        // No usable default: the directory page waits for a choice.
-        if (InstallDirList->directory().isEmpty())
-            InstallDirListChange();
     }
     // 6: the shell folders, in both modes.
     platform::RegistryKey folders;
@@ -309,6 +306,9 @@ void TForm1::StepForwardBtnClick()
     if (index == 1) {
         ExitBtn->hide();
         StepForwardBtn->setText(QStringLiteral("Установить"));
+        // No usable folder yet (none given, or not a real one): the page waits for a choice.
+        if (!hasUsableBase())
+            InstallDirListChange();
     }
     if (index == 2) {
         StepForwardBtn->hide();
@@ -346,6 +346,9 @@ void TForm1::StepBackwardBtnClick()
     if (index == 0) {
         ExitBtn->show();
         StepForwardBtn->setText(QStringLiteral("Далее >"));
+        // Without a folder the directory page is the only place to choose one: it stays reachable.
+        if (!hasUsableBase())
+            StepForwardBtn->setEnabled(true);
     }
 }
 
@@ -431,11 +434,17 @@ void TForm1::setDirectoryVerdict(bool canInstall, const QString &text)
     setLabel(InstallDirLabel, text);
 }
 
+bool TForm1::hasUsableBase() const
+{
+    // Without a real folder the paths of the tree, the links and DB would all be relative.
+    const QString dir = InstallDirList->directory();
+    return isAbsoluteBase(dir) && QFileInfo(dir).isDir();
+}
+
 void TForm1::InstallDirListChange()
 {
     const QString dir = InstallDirList->directory();
-    // Without a real folder the paths of the tree, the links and DB would all be relative.
-    if (!isAbsoluteBase(dir) || !QFileInfo(dir).isDir()) {
+    if (!hasUsableBase()) {
         setDirectoryVerdict(false, QStringLiteral("Каталог для установки не выбран.\rВыберите диск и каталог."));
         return;
     }

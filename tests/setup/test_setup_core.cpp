@@ -359,10 +359,11 @@ QStringList checkTree(const QString &base)
         const QString rel = QDir(root).relativeFilePath(it.next());
         found << rel;
         const auto e = expected.find(rel);
-        if (e == expected.end())
+        if (e == expected.end()) {
             ADD_FAILURE() << "a file the installer does not write: " << qPrintable(rel);
-        else if (rel != QLatin1String("Config.ini"))
+        } else if (rel != QLatin1String("Config.ini")) {
             EXPECT_EQ(readAll(it.filePath()), e->second) << "cut short: " << qPrintable(rel);
+        }
     }
     return found;
 }
@@ -384,8 +385,9 @@ TEST_F(SetupRun, FullDiskAndReadOnlyBaseAreReportedAndLeaveTheProductUnregistere
         ScratchMount disk(tmp.filePath(QString::fromLatin1(c.name)), QString::fromLatin1(c.size));
         if (!disk.mounted())
             GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-        if (c.readOnly)
+        if (c.readOnly) {
             ASSERT_TRUE(disk.makeReadOnly());
+        }
         QDir(system).removeRecursively(); // the system folder takes its four files each time
         QDir().mkpath(system);
         base = disk.path();

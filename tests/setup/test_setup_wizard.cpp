@@ -469,8 +469,9 @@ TEST_F(Wizard, FullDiskAndReadOnlyBaseEndOnAFinishPageThatSaysWhatFailed)
         ScratchMount disk(box.path(QString::fromLatin1(c.name)), QString::fromLatin1(c.size));
         if (!disk.mounted())
             GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-        if (c.readOnly)
+        if (c.readOnly) {
             ASSERT_TRUE(disk.makeReadOnly());
+        }
         Sandbox::setValue(QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"),
                           QStringLiteral("ProgramFilesDir"), disk.path());
         SetupServices s = services();
@@ -502,9 +503,10 @@ TEST_F(Wizard, FullDiskAndReadOnlyBaseEndOnAFinishPageThatSaysWhatFailed)
         EXPECT_FALSE(QFileInfo::exists(form->CommonProgramsDir + QStringLiteral("/КВ-37м")));
         for (QDirIterator it(disk.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
             const QFileInfo f(it.next());
-            if (f.fileName() != QLatin1String("Config.ini"))
+            if (f.fileName() != QLatin1String("Config.ini")) {
                 EXPECT_TRUE(f.size() == 64 << 10 || f.size() == 6 << 20 || f.fileName() == QLatin1String("Setup"))
                     << qPrintable(f.filePath()) << " " << f.size();
+            }
         }
         QTest::keyClick(form->EndBtn, Qt::Key_Space);
         EXPECT_FALSE(form->isVisible());

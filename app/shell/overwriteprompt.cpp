@@ -1,5 +1,6 @@
 #include "overwriteprompt.h"
 
+#include <QEvent>
 #include <QPushButton>
 
 OverwritePrompt::OverwritePrompt(const QString &title, const QString &text, QWidget *parent)
@@ -31,8 +32,10 @@ OverwritePrompt::Answer OverwritePrompt::ask()
     return Closed;
 }
 
-void OverwritePrompt::showEvent(QShowEvent *e)
+bool OverwritePrompt::event(QEvent *e)
 {
-    QMessageBox::showEvent(e); // sizes the box to its contents
-    setFixedHeight(kHeight);
+    const bool handled = QMessageBox::event(e);
+    if ((e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) && height() != kHeight)
+        setFixedHeight(kHeight);
+    return handled;
 }

@@ -13,7 +13,9 @@ public:
     Answer ask();
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    // QMessageBox fits itself to its contents on every layout request, also after it is shown;
+    // the prompt keeps its own height over each of those.
+    bool event(QEvent *e) override;
 
 private:
     QPushButton *yes_, *no_, *retry_;

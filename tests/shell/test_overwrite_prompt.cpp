@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -65,7 +66,12 @@ void answerPromptWith(const std::function<void(QWidget *)> &answer, PromptSeen *
             return;
         }
         seen->shown = true;
+        // Late layout requests (fonts, style, window manager) must not shrink it either.
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
         seen->height = box->height();
+        if (const QString shots = qEnvironmentVariable("KV_SCREENSHOT_DIR"); !shots.isEmpty())
+            box->screen()->grabWindow(0).save(shots + QStringLiteral("/overwrite_prompt.png"));
         auto buttons = box->findChildren<QPushButton *>();
         std::sort(buttons.begin(), buttons.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
         for (QPushButton *b : buttons)

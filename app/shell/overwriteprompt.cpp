@@ -34,8 +34,15 @@ OverwritePrompt::Answer OverwritePrompt::ask()
 
 bool OverwritePrompt::event(QEvent *e)
 {
-    const bool handled = QMessageBox::event(e);
-    if ((e->type() == QEvent::LayoutRequest || e->type() == QEvent::Show) && height() != kHeight)
+    if (e->type() == QEvent::LayoutRequest) {
+        // QMessageBox would fit its height to the text again here, after the window is up,
+        // and the window manager would show that height first: the layout is done without it.
+        const bool handled = QDialog::event(e);
         setFixedHeight(kHeight);
+        return handled;
+    }
+    const bool handled = QMessageBox::event(e); // the show event sizes the box to its text
+    if (e->type() == QEvent::Show)
+        setFixedHeight(kHeight); // before the window is mapped
     return handled;
 }

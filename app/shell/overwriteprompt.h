@@ -13,8 +13,8 @@ public:
     Answer ask();
 
 protected:
-    // QMessageBox fits itself to its contents on every layout request, also after it is shown;
-    // the prompt keeps its own height over each of those.
+    // QMessageBox fits itself to its text when shown and on every later layout request; the
+    // prompt keeps its own height from the start.
     bool event(QEvent *e) override;
 
 private:

@@ -515,9 +515,11 @@ TEST_F(DeviceUi, DeletingAsksFirstAndOnlyYesErases)
                 [&, picture](QMessageBox *box) {
                     if (picture) {
                         kvtest::spin(300);
-                        QGuiApplication::primaryScreen()->grabWindow(0).save(
-                            shots + (all ? QStringLiteral("/delete_all_question.png")
-                                         : QStringLiteral("/delete_file_question.png")));
+                        const QRect r = form->frameGeometry();
+                        QGuiApplication::primaryScreen()
+                            ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+                            .save(shots + (all ? QStringLiteral("/delete_all_question.png")
+                                               : QStringLiteral("/delete_file_question.png")));
                     }
                     c.answer(box);
                 },
@@ -779,11 +781,12 @@ TEST_F(DeviceUi, InstrumentManualPictures)
     struct Views {
         int instrument;
         const char *prefix;
+        const char *file;
         std::vector<std::pair<QAction *, const char *>> views;
     };
     const Views instruments[] = {
-        {0, "kv37m", {{form->N21, "line"}, {form->N22, "polar"}, {form->N35, "records"}}},
-        {1, "kv52", {{form->N23, "contour3x12"}, {form->N24, "contour6x12"}, {form->N26, "surface6x12"}}}};
+        {0, "kv37m", "20141003.CSV", {{form->N32, "line"}, {form->N22, "polar"}, {form->N35, "records"}}},
+        {1, "kv52", "20141015.CSV", {{form->N23, "contour3x12"}, {form->N24, "contour6x12"}, {form->N26, "surface6x12"}}}};
     for (const Views &v : instruments) {
         const QString prefix = QString::fromLatin1(v.prefix);
         if (!dialog->isVisible())
@@ -794,7 +797,9 @@ TEST_F(DeviceUi, InstrumentManualPictures)
             dialog->Button1Click();
         dialog->Button1Click();
         ASSERT_TRUE(spinUntil([&] { return form->statusText().contains(QStringLiteral("подключен по")); }, 5000));
-        grid()->setRow(1);
+        for (int r = 1; r < grid()->RowCount(); ++r)
+            if (grid()->Cells(0, r) == QLatin1String(v.file))
+                grid()->setRow(r);
         shot(prefix + QStringLiteral("_file_list"));
         form->StringGrid1DblClick();
         ASSERT_TRUE(
@@ -803,8 +808,9 @@ TEST_F(DeviceUi, InstrumentManualPictures)
             entry->trigger();
             shot(prefix + QLatin1Char('_') + QLatin1String(name));
         }
-        if (form->N35->isChecked())
-            form->N35->trigger();
+        for (QAction *on : {form->N35, form->N32})
+            if (on->isChecked())
+                on->trigger();
         form->N21->trigger();
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();

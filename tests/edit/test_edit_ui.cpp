@@ -251,6 +251,8 @@ TEST_F(Edit, StatusAndStatisticsFollowEveryEdit)
          1,
          {"Br max =10,00", "Br avg =6,14", "Br min =1,00"}},
     };
+    form.N32->trigger(); // the label shows with the mean line
+    ASSERT_TRUE(form.N32->isChecked());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         load(c.values);

@@ -84,4 +84,16 @@ AxisSpan recordSampleAxis(const RecordRange &r)
     return {double(r.first - 1), double(r.last - 1)};
 }
 
+QString statusWithRecordCount(const QString &status, int recordCount)
+{
+    static const QString phrase = QStringLiteral("Количество записей: ");
+    const qsizetype at = status.lastIndexOf(phrase);
+    if (at < 0)
+        return status;
+    qsizetype end = at + phrase.size();
+    while (end < status.size() && status.at(end).isDigit())
+        ++end;
+    return status.left(at + phrase.size()) + QString::number(recordCount) + status.mid(end);
+}
+
 } // namespace kv

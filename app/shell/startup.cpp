@@ -74,7 +74,7 @@ int runApplication(QApplication &app, int splashMs)
     TForm1 form1;
     form1.aboutBox = &about;
     form1.show();
-    TForm3 form3(&form1);
+    TForm3 form3(&form1, &form1);
     form1.deviceList = &form3;
 
     // 5. Grid headers of both windows.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in deps/debian-packages.txt (and in any further lists
-# named as arguments, e.g. deps/bench-packages.txt) that are not installed yet.
+# ensure-deps.sh [LIST...]: installs the Debian packages listed in deps/debian-packages.txt
+# (or in the given lists) that are not installed yet.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-lists=("$here/deps/debian-packages.txt" "$@")
+lists=("$@")
+[ ${#lists[@]} -gt 0 ] || lists=("$here/deps/debian-packages.txt")
 mapfile -t wanted < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' "${lists[@]}" | grep -v '^$')
 missing=()
 for p in "${wanted[@]}"; do

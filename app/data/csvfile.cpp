@@ -87,9 +87,11 @@ int loadCsvBytes(const QByteArray &bytes, SampleTable &table)
 {
     const char *p = bytes.constData();
     const char *end = p + bytes.size();
+    // Line ends, a CR LF pair counted once: the table is sized (and its memory touched) for
+    // exactly the rows it gets.
     qsizetype lines = 0;
     for (const char *q = p; q < end; ++q)
-        lines += (*q == '\n' || *q == '\r');
+        lines += *q == '\n' || (*q == '\r' && (q + 1 == end || q[1] != '\n'));
     // Size the table once; setting rows inside it then never grows the store row by row.
     table.setRowCount(int(lines + 3));
     table.setCell(0, 0, sampleHeader(0));

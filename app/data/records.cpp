@@ -11,7 +11,7 @@ const QString kReturnText = QStringLiteral("Возврат");
 
 bool isBoundary(const SampleTable &table, int row)
 {
-    QStringView time, value;
+    QLatin1StringView time, value;
     if (table.sampleParts(row, &time, &value))
         return false; // a sample row always has its time
     if (table.isTimeEmpty(row))

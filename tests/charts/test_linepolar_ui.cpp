@@ -43,8 +43,8 @@ TEST_F(LinePolar, LoadFillsBothChartsAndResetsRecordNavigation)
     loadTwoRecords();
     const kv::LineChartData &d = form.Chart1->data;
     EXPECT_EQ(d.Series1().count(), 110); // rows 1..110
-    EXPECT_TRUE(d.Series1()[0].isNull);
-    EXPECT_TRUE(d.Series1()[61].isNull); // the separator at row 62
+    EXPECT_TRUE(d.Series1()[0].isNull());
+    EXPECT_TRUE(d.Series1()[61].isNull()); // the separator at row 62
     EXPECT_EQ(d.Series2().count(), 108);
     EXPECT_EQ(form.polarRowCount, 109);
     EXPECT_EQ(form.Chart2->data.PolarSeries1().count(), 108);

@@ -209,7 +209,7 @@ TEST_F(Edit, SeparatorsAndDeletions)
         const kv::ChartSeries &s1 = form.Chart1->data.Series1();
         ASSERT_EQ(s1.count(), form.StringGrid1->RowCount() - 1);
         for (int r = 2; r < form.StringGrid1->RowCount(); ++r)
-            EXPECT_EQ(s1[r - 1].isNull, cell(1, r).isEmpty()) << r;
+            EXPECT_EQ(s1[r - 1].isNull(), cell(1, r).isEmpty()) << r;
         if (c.records)
             EXPECT_EQ(form.Panel23->text(), QStringLiteral("Диапазон [1..9]  L=9")); // the records joined
         else

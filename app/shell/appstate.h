@@ -18,6 +18,10 @@ struct AppState {
     qint32 receivedByteCount = 0;
     unsigned char lastPortCount = 0;
 
+    // Where the samples came from: the file's name, and the instrument's type and serial number
+    // when they were downloaded in this run (empty for a CSV file).
+    QString tableFileName, tableInstrument, tableSerial;
+
     int recordCount = 1;                     // records of the sample table
     kv::BrStats br;                          // maximum, mean and minimum Br
 };

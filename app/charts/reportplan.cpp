@@ -109,6 +109,11 @@ QString recordChartCaption(const RecordSummary &r)
         .arg(r.firstTime, r.lastTime);
 }
 
+QString statisticsLine(const BrStats &stats)
+{
+    return statisticsText(stats, StatsUnit::Cyrillic).replace(QChar(u'\r'), QStringLiteral("   "));
+}
+
 QString trendNote()
 {
     return QStringLiteral("Тренд удалён: из каждой записи вычтен её кубический тренд, среднее сохранено.");

@@ -58,6 +58,8 @@ QString tableCapNote(int recordCount);
 QString chartCapNote(const TableSummary &summary);
 
 QString recordChartCaption(const RecordSummary &record);
+// The statistics label's three lines on one: "Br max =... мТл   Br avg =... мТл   Br min =... мТл".
+QString statisticsLine(const BrStats &stats);
 QString trendNote();
 QString pageNumberText(int page, int pages);
 QString mapCaption(bool surface, int length, int width);

@@ -191,6 +191,7 @@ bool TForm1::writeReport(const QString &path, QString *error)
             for (int k = 0; k < page.count; ++k) {
                 const kv::RecordSummary &rec = summary.records[size_t(charted[size_t(page.first + k)])];
                 int by = body.top() + k * blockH;
+                doc.drawText(by, rep::statisticsLine(rec.stats), smallFont, Qt::AlignRight);
                 by = doc.drawText(by, rep::recordChartCaption(rec), captionFont) + 2;
                 const QRect box(body.left(), by, body.width(), body.top() + (k + 1) * blockH - by - 10);
                 const kv::AxisSpan xs = kv::recordSampleAxis(rec.range);

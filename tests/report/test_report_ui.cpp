@@ -209,3 +209,20 @@ TEST_F(Report, AFullDiskLeavesNothingBehindAndSaysWhy)
     EXPECT_TRUE(cli.err.contains(QStringLiteral("No space left on device"))) << cli.err.toStdString();
     EXPECT_TRUE(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
+
+TEST_F(Report, ChartsFollowTheWindowsOptionsAndSayWhenTheTrendIsRemoved)
+{
+    ASSERT_TRUE(form.writeReport(path("plain.pdf"), nullptr));
+    EXPECT_FALSE(pdfText(path("plain.pdf")).contains(QStringLiteral("Тренд удалён")));
+    form.N32->trigger(); // mean line and statistics label
+    form.N33->trigger(); // trend removal
+    QApplication::processEvents();
+    ASSERT_TRUE(form.writeReport(path("trend.pdf"), nullptr));
+    const QString text = pdfText(path("trend.pdf"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Тренд удалён"))) << text.toStdString();
+    // The statistics label drawn on each record's chart, in record navigation's spelling.
+    EXPECT_EQ(text.count(QStringLiteral("Br avg =")) - pdfText(path("plain.pdf")).count(QStringLiteral("Br avg =")),
+              1 + 2)
+        << "the file's chart and both records' charts carry the label";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}

@@ -246,6 +246,9 @@ public:
     bool writeReport(const QString &path, QString *error);
     // Opens a CSV file as "Открыть" does after its dialog (command line, a second start).
     void openCsvFromOutside(const QString &path);
+    // Several at once (a burst of later starts): each is opened in turn, and the missing ones
+    // are named in one message.
+    void openCsvsFromOutside(const QStringList &paths);
 
     // ---- help and about (form1_help.cpp) ----------------------------------------------
     void N41Click();

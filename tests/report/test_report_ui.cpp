@@ -1,6 +1,7 @@
 // The inspection report from the window and from the command line: the records' statistics
 // in the PDF's text exactly as record navigation shows them, the page count the records
-// imply, the menu item writing what the command line writes, and a full disk leaving nothing.
+// imply, the menu item writing what the command line writes, and a full disk leaving nothing
+// but the old file.
 #include "charts/widgets/linechart.h"
 #include "shell/form1.h"
 
@@ -195,11 +196,20 @@ TEST_F(Report, AFullDiskLeavesNothingBehindAndSaysWhy)
     SmallDisk small(disk);
     if (!small.mounted())
         GTEST_SKIP() << "mounting a tmpfs needs root";
+    {
+        QFile old(disk + QStringLiteral("/r.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
     QString error;
     EXPECT_FALSE(form.writeReport(disk + QStringLiteral("/r.pdf"), &error));
     EXPECT_TRUE(error.contains(disk + QStringLiteral("/r.pdf"))) << error.toStdString();
     EXPECT_TRUE(error.contains(QStringLiteral("No space left on device"))) << error.toStdString();
-    EXPECT_TRUE(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    const auto listing = [&] { return QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+    EXPECT_EQ(listing(), QStringList{QStringLiteral("r.pdf")}) << "no temporary file left";
+    QFile kept(disk + QStringLiteral("/r.pdf"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old") << "the old report stays as it was";
 
     const ToolRun cli =
         run(QStringLiteral(KV_APP_BINARY), {QStringLiteral("--export"), QStringLiteral("report"),
@@ -207,7 +217,7 @@ TEST_F(Report, AFullDiskLeavesNothingBehindAndSaysWhy)
     EXPECT_NE(cli.code, 0);
     EXPECT_EQ(cli.err.count(u'\n'), 1) << cli.err.toStdString();
     EXPECT_TRUE(cli.err.contains(QStringLiteral("No space left on device"))) << cli.err.toStdString();
-    EXPECT_TRUE(QDir(disk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_EQ(listing(), QStringList{QStringLiteral("r.pdf")});
 }
 
 TEST_F(Report, ChartsFollowTheWindowsOptionsAndSayWhenTheTrendIsRemoved)

@@ -5,15 +5,36 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 constexpr int kDpi = 96;
 constexpr int kMargin = 57;       // 15 mm
 constexpr int kFooterHeight = 30; // the page number line and the gap above it
+
+// A temporary file beside the target takes its place only once every byte is written.
+bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    errno = 0;
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    const int cause = errno;
+    // Qt names a full disk "Unknown error"; the system's own words name it.
+    QString why = file.errorString();
+    if (cause != 0 && (why.isEmpty() || why == QLatin1String("Unknown error")))
+        why = QString::fromLocal8Bit(std::strerror(cause));
+    file.cancelWriting();
+    if (error)
+        *error = chartexport::cannotCreateText(path, why);
+    return false;
+}
 } // namespace
 
 ReportDocument::ReportDocument(const QString &path, int pageCount, const QString &footer)
-    : path_(path), pageCount_(pageCount), footer_(footer), file_(path)
+    : path_(path), pageCount_(pageCount), footer_(footer)
 {
 }
 
@@ -21,18 +42,13 @@ ReportDocument::~ReportDocument()
 {
     if (painter_.isActive())
         painter_.end();
-    pdf_.reset();
-    file_.cancelWriting(); // a document never finished leaves no file
+    pdf_.reset(); // a document never finished leaves no file
 }
 
 bool ReportDocument::begin(QString *error)
 {
-    if (!file_.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = chartexport::cannotCreateText(path_, file_.errorString());
-        return false;
-    }
-    pdf_ = std::make_unique<QPdfWriter>(&file_);
+    buffer_.open(QIODevice::WriteOnly);
+    pdf_ = std::make_unique<QPdfWriter>(&buffer_);
     pdf_->setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
     pdf_->setCreator(QStringLiteral("KV-37m"));
     pdf_->setTitle(QStringLiteral("Отчёт о контроле"));
@@ -42,7 +58,6 @@ bool ReportDocument::begin(QString *error)
         if (error)
             *error = chartexport::cannotCreateText(path_, QStringLiteral("The PDF document could not be started."));
         pdf_.reset();
-        file_.cancelWriting();
         return false;
     }
     return true;
@@ -90,16 +105,10 @@ bool ReportDocument::finish(QString *error)
     pdf_.reset(); // writes the document's end
     if (!drawn) {
         if (error)
-            *error = chartexport::cannotCreateText(path_, file_.errorString());
-        file_.cancelWriting();
+            *error = chartexport::cannotCreateText(path_, QStringLiteral("The PDF document could not be finished."));
         return false;
     }
-    if (!file_.commit()) {
-        if (error)
-            *error = chartexport::cannotCreateText(path_, file_.errorString());
-        return false;
-    }
-    return true;
+    return replaceFile(path_, buffer_.data(), error);
 }
 
 int ReportDocument::drawText(int y, const QString &text, const QFont &f, int flags)

@@ -1,10 +1,11 @@
 #pragma once
 // A multi-page A4 PDF drawn with QPainter: text stays text, charts draw themselves as vectors.
 // Page units are 1/96 inch, the screen's pixels, so a chart widget keeps its proportions and
-// its fonts their size. The file is written in full or not at all.
+// its fonts their size. The document is made in memory and the file written in full or not
+// at all.
+#include <QBuffer>
 #include <QFont>
 #include <QPainter>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -20,7 +21,7 @@ public:
     ReportDocument(const ReportDocument &) = delete;
     ReportDocument &operator=(const ReportDocument &) = delete;
 
-    // False with the reason (naming the file) when the file cannot be started.
+    // False with the reason (naming the file) when the document cannot be started.
     bool begin(QString *error);
     QPainter &painter() { return painter_; }
     // The page inside its margins and above the footer.
@@ -45,7 +46,7 @@ private:
     QString path_;
     int pageCount_;
     QString footer_;
-    QSaveFile file_;
+    QBuffer buffer_;
     std::unique_ptr<QPdfWriter> pdf_;
     QPainter painter_;
     int page_ = 1;

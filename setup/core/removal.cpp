@@ -175,6 +175,7 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
     // 1. The product key (created when someone removed it meanwhile) and the tree it names.
     platform::RegistryKey key;
     const bool opened = key.open(productKey, true);
+    report.keyOpened = opened;
     if (opened) {
         const QString inst = key.readString(QString::fromUtf16(kInstValue)).value_or(QString());
         key.close();
@@ -192,14 +193,16 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
     }
 
     // 2-4. Shortcuts: the desktop links (old and current name), the menu groups (old and current).
+    // They sit at fixed names of ours, so they go whether or not "Inst" named a tree; only a removal
+    // that cannot be recorded (the key did not open) leaves them.
     show(view, QStringLiteral("Поиск ярлыков..."));
     show(view, QString::fromUtf16(kRemovingCaption));
-    if (report.treeFound && isAbsoluteBase(context.commonDesktopDir)) {
+    if (opened && isAbsoluteBase(context.commonDesktopDir)) {
         removeFile(
             platform::shellLinkPath(joinBase(context.commonDesktopDir, QString::fromUtf16(kOldDesktopLinkName))));
         removeFile(desktopLinkFile(context.commonDesktopDir));
     }
-    if (report.treeFound && isAbsoluteBase(context.commonProgramsDir)) {
+    if (opened && isAbsoluteBase(context.commonProgramsDir)) {
         removeTree(joinBase(context.commonProgramsDir, QString::fromUtf16(kOldMenuGroup)), kRemoveTreePauseMs, view);
         removeTree(menuGroupDir(context.commonProgramsDir), kRemoveTreePauseMs, view);
     }
@@ -226,7 +229,8 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
 QStringList removalMessages(const RemovalReport &report)
 {
     QStringList out;
-    if (report.keyWasPresent && !report.treeFound)
+    // Only what happened: a key that could not be opened says nothing about the folder.
+    if (report.keyWasPresent && report.keyOpened && !report.treeFound)
         out << QString::fromUtf16(kNoInstallTreeMessage);
     if (!report.ok)
         out << QString::fromUtf16(kRemovalErrorsMessage);

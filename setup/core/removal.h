@@ -5,7 +5,9 @@
 // Safety: removal works only inside the install root that "Inst" names, and only when that root is
 // a real folder Tarnell/KV-37m below an absolute base. Symbolic links and junctions are removed as
 // links, never followed. Data and Output in the install root are never entered. When "Inst" does not
-// name such a tree, no file is removed: only the registry entries go, and the wizard says so.
+// name such a tree, no file of it is removed: the desktop links and the menu group, which sit at
+// fixed names of our own, and the registry entries go, and the wizard says so. When the product
+// key cannot be opened for writing, nothing is removed at all.
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -21,7 +23,7 @@ inline constexpr char16_t kRemovalErrorsMessage[] =
     u"При удалении программного обеспечения «КВ-37м связь» обнаружились ошибки, которые были устранены.";
 inline constexpr char16_t kNoInstallTreeMessage[] =
     u"Папка программного обеспечения «КВ-37м связь», указанная в системном реестре, не найдена.\n"
-    u"Файлы и ярлыки не удалены; удалены только записи в системном реестре.";
+    u"Файлы программы не удалены; удалены только ярлыки.";
 // FinalLabel after a removal (a line break between the two lines).
 inline constexpr char16_t kRemovedFinalText[] =
     u"Программное обеспечение «КВ-37м связь»\nуспешно удалено с компьютера.";
@@ -58,6 +60,7 @@ struct RemovalContext {
 struct RemovalReport {
     bool ok = false;            // the product key was deleted and nothing failed on the way
     bool keyWasPresent = false; // the product key existed when the removal began
+    bool keyOpened = false;     // the product key could be opened for writing, so "Inst" was read
     bool treeFound = false;     // "Inst" named a real install tree, so files were removed
     QString installRoot;        // empty when "Inst" was unusable
 };

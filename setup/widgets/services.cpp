@@ -41,7 +41,7 @@ SetupServices SetupServices::system()
     s.installHooks.createUninstallShortcut = [](const InstallContext &c) {
         createUninstallShortcut(c.commonProgramsDir, c.root);
     };
-    s.installHooks.registerProduct = [](const InstallContext &c) { registerInstallation(c.base); };
+    s.installHooks.registerProduct = [](const InstallContext &c) { return registerInstallation(c.base); };
     // The finish page; failures stay silent.
     s.finishHooks.createDesktopShortcut = [](const QString &program, const QString &desktopDir) {
         CreateShortcut(program, desktopLinkFile(desktopDir), {}, {});

@@ -2,9 +2,11 @@
 // test, a drive that cannot be opened, the summary.
 #include "memorypayload.h"
 #include "sandbox.h"
+#include "scratchmount.h"
 #include "widgets/form1.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -200,7 +202,10 @@ TEST_F(Wizard, InstallHooksAndFinishActionsInTheirOrder)
         SetupServices s = services();
         s.installHooks.createProgramGroup = [&](const InstallContext &x) { calls << "group " + x.root; };
         s.installHooks.createUninstallShortcut = [&](const InstallContext &x) { calls << "uninstall " + x.setupCopy; };
-        s.installHooks.registerProduct = [&](const InstallContext &x) { calls << "register " + x.base; };
+        s.installHooks.registerProduct = [&](const InstallContext &x) {
+            calls << "register " + x.base;
+            return true;
+        };
         s.finishHooks.createDesktopShortcut = [&](const QString &program, const QString &desktop) {
             calls << "desktop " + program + " " + desktop;
         };
@@ -397,6 +402,114 @@ TEST(SetupClips, FramesSizesAndRate)
         for (const QImage &f : clip.frames)
             EXPECT_EQ(f.size(), c.size);
         EXPECT_NE(clip.frames.front(), clip.frames[c.frames / 2]);
+    }
+}
+
+// Without a usable base folder (none in the registry, a relative one, one that is not there) the
+// directory page says so and the install cannot start: nothing goes to the working folder.
+TEST_F(Wizard, NoUsableBaseFolderHoldsTheInstallBack)
+{
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(box.path());
+    box.mkdir("Programs");
+    for (const QString &programFiles : {QString(), QStringLiteral("Programs"), box.path("missing")}) {
+        SCOPED_TRACE(programFiles.toStdString());
+        Sandbox::setValue(QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"),
+                          QStringLiteral("ProgramFilesDir"), programFiles);
+        start();
+        QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+        ASSERT_EQ(form->StepControl->currentIndex(), 1);
+        EXPECT_FALSE(form->StepForwardBtn->isEnabled());
+        EXPECT_EQ(form->InstallDirLabel->text(),
+                  QStringLiteral("Каталог для установки не выбран.\nВыберите диск и каталог."));
+        EXPECT_EQ(form->InstallDirLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+        EXPECT_EQ(form->StepControl->currentIndex(), 1);
+
+        // Picking a drive gives a real folder, and the install may start.
+        form->InstallDriveComboBox->setFocus();
+        QTest::keyClick(form->InstallDriveComboBox, Qt::Key_Down);
+        EXPECT_EQ(form->InstallDirList->directory(), driveB);
+        EXPECT_TRUE(form->StepForwardBtn->isEnabled());
+    }
+    QDir::setCurrent(cwd);
+    EXPECT_FALSE(QFileInfo::exists(box.path("Tarnell")));
+    EXPECT_FALSE(QFileInfo::exists(box.path("Programs/Tarnell")));
+}
+
+// A payload the size of the real one: 6 MiB of program, 64 KiB for every other file.
+struct SizedPayload : PayloadSource {
+    std::optional<QByteArray> bytes(const QString &type, const QString &name) const override
+    {
+        if (!MemoryPayload().bytes(type, name))
+            return std::nullopt;
+        if (name == QLatin1String("CONFIG"))
+            return MemoryPayload::content(name);
+        return QByteArray(name == QLatin1String("KV37M") ? 6 << 20 : 64 << 10, 'p');
+    }
+};
+
+// Real file systems under the directory page and the run: a disk that passes the free-space test
+// but fills during the run, a read-only base, and one too small, which is named by its own mount
+// point. The finish page says what failed, and nothing is registered or put into the menu.
+TEST_F(Wizard, FullDiskAndReadOnlyBaseEndOnAFinishPageThatSaysWhatFailed)
+{
+    struct Case {
+        const char *name, *size;
+        bool readOnly;
+        const char *cause; // nullptr: the directory page holds the install back
+    };
+    const Case cases[] = {{"full", "8m", false, "No space left on device"},
+                          {"read-only", "8m", true, "Read-only file system"},
+                          {"small", "4m", false, nullptr}};
+    const SetupServices machine = SetupServices::system();
+    SizedPayload sized;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchMount disk(box.path(QString::fromLatin1(c.name)), QString::fromLatin1(c.size));
+        if (!disk.mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+        if (c.readOnly) {
+            ASSERT_TRUE(disk.makeReadOnly());
+        }
+        Sandbox::setValue(QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"),
+                          QStringLiteral("ProgramFilesDir"), disk.path());
+        SetupServices s = services();
+        s.availableBytes = machine.availableBytes;
+        s.driveOf = machine.driveOf;
+        s.installHooks = machine.installHooks;
+        s.payload = &sized;
+        start(std::move(s));
+        QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+        if (!c.cause) {
+            EXPECT_FALSE(form->StepForwardBtn->isEnabled());
+            EXPECT_EQ(form->InstallDirLabel->text(),
+                      QStringLiteral("Недостаточно свободного места на диске ") + disk.path());
+            continue;
+        }
+        ASSERT_TRUE(form->StepForwardBtn->isEnabled()) << qPrintable(form->InstallDirLabel->text());
+        QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+        ASSERT_EQ(form->StepControl->currentIndex(), 3);
+        const QString text = form->FinalLabel->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("ПО «КВ-37м связь» установлено не полностью."))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("Причина: ") + c.cause)) << qPrintable(text);
+        EXPECT_EQ(visibleButtons(), QStringLiteral("EndBtn"));
+        for (QCheckBox *b : {form->CheckBox1, form->CheckBox2, form->CheckBox3})
+            EXPECT_FALSE(b->isVisibleTo(form.get()));
+        // Checked apart from the wizard: no registry entry, no menu group, no file cut short.
+        EXPECT_FALSE(platform::RegistryKey::keyExists(QStringLiteral("\\SOFTWARE\\KV37")));
+        EXPECT_FALSE(platform::RegistryKey::keyExists(
+            QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KV37")));
+        EXPECT_FALSE(QFileInfo::exists(form->CommonProgramsDir + QStringLiteral("/КВ-37м")));
+        for (QDirIterator it(disk.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            const QFileInfo f(it.next());
+            if (f.fileName() != QLatin1String("Config.ini")) {
+                EXPECT_TRUE(f.size() == 64 << 10 || f.size() == 6 << 20 || f.fileName() == QLatin1String("Setup"))
+                    << qPrintable(f.filePath()) << " " << f.size();
+            }
+        }
+        QTest::keyClick(form->EndBtn, Qt::Key_Space);
+        EXPECT_FALSE(form->isVisible());
     }
 }
 

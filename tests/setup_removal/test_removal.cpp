@@ -7,6 +7,7 @@
 #include "installfixture.h"
 #include "platform/registry.h"
 #include "platform/shelllink.h"
+#include "setup/scratchmount.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,7 +195,7 @@ TEST(Removal, VariationsInsideTheTreeKeepTheirFoldersAndNeverReachOutside)
     }
 }
 
-TEST(Removal, InstThatNamesNoInstallTreeRemovesNoFileAndOnlyTheRegistryEntries)
+TEST(Removal, InstThatNamesNoInstallTreeRemovesNoFileButTheLinksAndTheRegistryEntries)
 {
     struct Case {
         const char *name;
@@ -234,12 +235,16 @@ TEST(Removal, InstThatNamesNoInstallTreeRemovesNoFileAndOnlyTheRegistryEntries)
         const auto report = setup::RemoveInstallation({m.desktop(), m.programs(), m.area() + "/Setup"}, rec.view());
         QDir::setCurrent(cwd);
 
-        EXPECT_EQ(fixture::listing(m.area()), before);
+        // The links at their fixed names go, tree or no tree; nothing else anywhere changes.
+        const QStringList linkFolders{"home/Desktop", "home/.local/share/applications"};
+        EXPECT_EQ(without(fixture::listing(m.area()), linkFolders), without(before, linkFolders));
+        EXPECT_EQ(fixture::contents(m.desktop()), QStringList());
+        EXPECT_EQ(fixture::contents(m.programs()), QStringList());
         EXPECT_FALSE(report.treeFound);
         EXPECT_TRUE(report.ok);
         EXPECT_EQ(setup::removalMessages(report), QStringList{QString::fromUtf16(setup::kNoInstallTreeMessage)});
         EXPECT_FALSE(productKeyExists());
-        EXPECT_EQ(rec.steps, 28);
+        EXPECT_EQ(rec.steps, 28 + 9); // the menu group's entries and the fixed 4 and 24
     }
 }
 
@@ -255,7 +260,11 @@ TEST(Removal, ProductKeyDeletedByOthersAfterStartIsMadeAndDeletedAgainWithoutMes
     EXPECT_TRUE(report.ok);
     EXPECT_TRUE(setup::removalMessages(report).isEmpty());
     EXPECT_FALSE(productKeyExists());
-    EXPECT_EQ(fixture::listing(m.area()), before); // without "Inst" no file is touched
+    // Without "Inst" no file of the tree is touched; the links at their fixed names go.
+    const QStringList linkFolders{"home/Desktop", "home/.local/share/applications"};
+    EXPECT_EQ(without(fixture::listing(m.area()), linkFolders), without(before, linkFolders));
+    EXPECT_EQ(fixture::contents(m.desktop()), QStringList());
+    EXPECT_EQ(fixture::contents(m.programs()), QStringList());
 }
 
 TEST(Removal, OldDesktopLinkAndOldMenuFolderGoWhenPresent)
@@ -299,6 +308,29 @@ TEST(Removal, ProductKeyThatCannotBeOpenedGivesTheErrorMessageAndRemovesNoFile)
     EXPECT_EQ(setup::removalMessages(report), QStringList{QString::fromUtf16(setup::kRemovalErrorsMessage)});
     EXPECT_EQ(fixture::listing(m.area()), before);
     EXPECT_EQ(rec.steps, 28); // the page still runs to its end
+}
+
+// A registry store that cannot be written: the product key does not open for writing, so nothing
+// is removed, and the messages say only that the removal failed, nothing about the folder.
+TEST(Removal, RegistryThatCannotBeWrittenRemovesNothingAndSaysOnlyThat)
+{
+    fixture::Machine m;
+    const QString root = m.install(m.area() + "/Program Files");
+    ScratchMount store(m.area() + "/store", QStringLiteral("1m"));
+    if (!store.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    ASSERT_TRUE(QFile::copy(platform::RegistryKey::storePath(), store.path("registry.reg")));
+    qputenv("KV_REGISTRY_FILE", store.path("registry.reg").toUtf8());
+    ASSERT_TRUE(store.makeReadOnly());
+    const auto before = fixture::listing(m.area());
+
+    Recorder rec;
+    const auto report = setup::RemoveInstallation({m.desktop(), m.programs(), root + "/Setup"}, rec.view());
+    EXPECT_FALSE(report.ok);
+    EXPECT_FALSE(report.keyOpened);
+    EXPECT_EQ(setup::removalMessages(report), QStringList{QString::fromUtf16(setup::kRemovalErrorsMessage)});
+    EXPECT_EQ(fixture::listing(m.area()), before);
+    EXPECT_TRUE(productKeyExists());
 }
 
 } // namespace

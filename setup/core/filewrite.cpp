@@ -97,4 +97,13 @@ WriteResult makeFolder(const QString &path)
     return {true, {}};
 }
 
+WriteResult removeEntry(const QString &path)
+{
+    std::error_code ec;
+    std::filesystem::remove(fsPath(path), ec);
+    if (ec)
+        return failed(QString::fromStdString(ec.message()));
+    return {true, {}};
+}
+
 } // namespace setup

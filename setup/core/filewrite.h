@@ -21,6 +21,10 @@ WriteResult replaceFile(const QString &path, const QByteArray &bytes, QFileDevic
 // its place; an existing folder is fine.
 WriteResult makeFolder(const QString &path);
 
+// Removes the file, link (as a link, never its target) or empty folder at path. ok when nothing is
+// there afterwards, a missing name included; otherwise error says why.
+WriteResult removeEntry(const QString &path);
+
 // The permissions of a new file (rw-r--r--), with the execute bits for a program.
 QFileDevice::Permissions newFilePermissions(bool program);
 

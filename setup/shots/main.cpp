@@ -2,7 +2,9 @@
 // the removal: its welcome page, the page during the run and the finish page) and saves a picture
 // of the screen at each page. It writes the product key and the menu entries, so it runs only
 // with KV_REGISTRY_FILE (and HOME, XDG_*) set to a scratch folder. With BASE (a full or read-only
-// disk) it shoots the directory page without a base folder, then the install into BASE.
+// disk) it shoots the directory page without a base folder, then the install into BASE. When the
+// scratch registry already holds the product key (say for a tree on a read-only disk), only the
+// removal runs: its welcome and finish pages.
 #include "core/payload.h"
 #include "platform/registry.h"
 #include "widgets/form1.h"
@@ -102,6 +104,26 @@ int shootFailures(setup::SetupServices s, const QString &base)
     return 0;
 }
 
+// The removal of what the scratch registry names, answering its message boxes with Enter.
+int shootRemoval(const setup::SetupServices &s)
+{
+    setup::TForm1 form(s);
+    if (!form.startSequence())
+        return 1;
+    form.show();
+    shoot(form, QStringLiteral("setup-r1-removal-welcome.png"));
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    answer.start(200);
+    form.RemoveBtnClick();
+    answer.stop();
+    shoot(form, QStringLiteral("setup-r2-removal-finish.png"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -128,6 +150,8 @@ int main(int argc, char **argv)
     s.payload = &payload;
     if (argc == 3)
         return shootFailures(s, QString::fromLocal8Bit(argv[2]));
+    if (platform::RegistryKey::keyExists(QStringLiteral("\\SOFTWARE\\KV37")))
+        return shootRemoval(s);
     int pauses = 0;
     setup::TForm1 *current = nullptr;
     s.pause = [&](int ms) {

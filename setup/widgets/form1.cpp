@@ -395,6 +395,7 @@ void TForm1::RemoveBtnClick()
     CheckBox2->setChecked(false);
     CheckBox3->setChecked(false);
     // 4. The removal; its messages (a tree that is not there, errors) before going on.
+    RemovalReport report;
     if (s_.removalHooks.removeInstallation) {
         RemovalView view;
         view.show = [this](const QString &text) {
@@ -409,15 +410,14 @@ void TForm1::RemoveBtnClick()
                 s_.pause(ms);
         };
         const RemovalContext context{CommonDesktopDir, CommonProgramsDir, s_.ownProgramFile};
-        const RemovalReport report = s_.removalHooks.removeInstallation(view, context);
+        report = s_.removalHooks.removeInstallation(view, context);
         for (const QString &message : removalMessages(report))
             QMessageBox::information(this, QStringLiteral("Setup"), message);
     }
     // 5.
-    if (s_.removalHooks.deleteUninstallEntry)
-        s_.removalHooks.deleteUninstallEntry();
-    // 6-8.
-    setLabel(FinalLabel, QStringLiteral("Программное обеспечение «КВ-37м связь»\rуспешно удалено с компьютера."));
+    report.uninstallEntryLeft = !(s_.removalHooks.deleteUninstallEntry && s_.removalHooks.deleteUninstallEntry());
+    // 6-8. The finish page says what really happened: success only when nothing stayed.
+    showRemovalReport(report);
     StepForwardBtnClick();
     StepBackwardBtn->hide();
     StepForwardBtn->show();
@@ -459,15 +459,27 @@ void TForm1::InstallDirListChange()
     setDirectoryVerdict(true, QStringLiteral("ПО «КВ-37м связь» будет установлено в каталог: \r") + installRoot(dir));
 }
 
+void TForm1::showFailureInRed()
+{
+    QPalette p = FinalLabel->palette();
+    p.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    FinalLabel->setPalette(p);
+}
+
+void TForm1::showRemovalReport(const RemovalReport &report)
+{
+    setLabel(FinalLabel, removalFinalText(report));
+    if (!report.complete())
+        showFailureInRed();
+}
+
 void TForm1::showInstallReport(const InstallReport &report)
 {
     setLabel(FinalLabel, installFinalText(report));
     if (report.complete())
         return;
     // What failed takes the page; nothing is offered for a tree that is not whole.
-    QPalette p = FinalLabel->palette();
-    p.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    FinalLabel->setPalette(p);
+    showFailureInRed();
     for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBox3}) {
         box->setChecked(false);
         box->hide();

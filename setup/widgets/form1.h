@@ -92,6 +92,9 @@ private:
     void setDirectoryVerdict(bool canInstall, const QString &text);
     // The finish page after an install run: success, or what failed.
     void showInstallReport(const InstallReport &report);
+    // The finish page after a removal: success, or what stayed.
+    void showRemovalReport(const RemovalReport &report);
+    void showFailureInRed();
     void advanceProgress(int by);
 
     SetupServices s_;

@@ -53,7 +53,7 @@ SetupServices SetupServices::system()
         view.pause = windowPause();
         return RemoveInstallation(context, view);
     };
-    s.removalHooks.deleteUninstallEntry = [] { DeleteUninstallEntry(); };
+    s.removalHooks.deleteUninstallEntry = [] { return removeUninstallEntry(); };
     return s;
 }
 

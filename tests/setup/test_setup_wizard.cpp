@@ -1,5 +1,6 @@
 // The installer's wizard through its real widgets: modes, pages and buttons, the free-space
 // test, a drive that cannot be opened, the summary.
+#include "core/shortcuts.h"
 #include "memorypayload.h"
 #include "sandbox.h"
 #include "scratchmount.h"
@@ -111,7 +112,7 @@ TEST_F(Wizard, ProductKeyStartsInRemovalModeWithoutASurvey)
     EXPECT_EQ(form->CommonProgramsDir, box.path("data/applications"));
 }
 
-TEST_F(Wizard, RemovalRunsItsHookAndReportsAFailureInAMessage)
+TEST_F(Wizard, RemovalRunsItsHookAndReportsAFailureInAMessageAndOnTheFinishPage)
 {
     Sandbox::setValue(QStringLiteral("\\SOFTWARE\\KV37"), QStringLiteral("Inst"), base + "/");
     SetupServices s = services();
@@ -122,9 +123,12 @@ TEST_F(Wizard, RemovalRunsItsHookAndReportsAFailureInAMessage)
         pageDuring = form->StepControl->currentIndex();
         view.show(QStringLiteral("Поиск ярлыков..."));
         view.advance(1);
-        return RemovalReport{}; // the product key stayed: a failure
+        return RemovalReport{}; // the product key could not be opened: nothing removed
     };
-    s.removalHooks.deleteUninstallEntry = [&] { calls << "entry"; };
+    s.removalHooks.deleteUninstallEntry = [&] {
+        calls << "entry";
+        return true;
+    };
     start(std::move(s));
     QString message;
     QTimer::singleShot(0, [&] {
@@ -144,7 +148,10 @@ TEST_F(Wizard, RemovalRunsItsHookAndReportsAFailureInAMessage)
     EXPECT_EQ(visibleButtons(), QStringLiteral("StepForwardBtn(Готово) EndBtn"));
     EXPECT_FALSE(form->CheckBox1->isVisibleTo(form.get()));
     EXPECT_EQ(form->FinalLabel->text(),
-              QStringLiteral("Программное обеспечение «КВ-37м связь»\nуспешно удалено с компьютера."));
+              QStringLiteral("ПО «КВ-37м связь» не удалено: изменить сведения об установке в системном реестре не "
+                             "удалось, поэтому файлы и ярлыки оставлены на месте.\n\nУстраните причину и запустите "
+                             "удаление снова."));
+    EXPECT_EQ(form->FinalLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QTest::keyClick(form->EndBtn, Qt::Key_Space);
     EXPECT_FALSE(form->isVisible());
 }
@@ -179,6 +186,110 @@ TEST_F(Wizard, RemovalOfATreeThatIsNotThereSaysSoAndDeletesTheKeys)
         QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KV37")));
     EXPECT_EQ(form->FilesProgressBar->value(), 28); // the fixed 4 and 24
     EXPECT_EQ(visibleButtons(), QStringLiteral("StepForwardBtn(Готово) EndBtn"));
+    // Nothing that was to go stayed: the finish page keeps its own text.
+    EXPECT_EQ(form->FinalLabel->text(),
+              QStringLiteral("Программное обеспечение «КВ-37м связь»\nуспешно удалено с компьютера."));
+    EXPECT_NE(form->FinalLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+// What the removal could not remove is named on the finish page, never called a success: an install
+// tree on a read-only disk (the product key goes, the files stay), and a registry store on a
+// read-only disk (nothing can be recorded, so nothing is removed).
+TEST_F(Wizard, RemovalThatLeavesSomethingBehindSaysWhatStayed)
+{
+    struct Case {
+        const char *name;
+        bool treeReadOnly;
+        QStringList messages;
+        QString finalText;
+    };
+    const Case cases[] = {
+        {"install tree on a read-only disk",
+         true,
+         {},
+         QStringLiteral("ПО «КВ-37м связь» удалено не полностью.\n\nНе удалено файлов и папок: 6 (bpl/rtl.bpl, "
+                        "bpl/vcl.bpl, VCP/Win/ftdibus.sys и др.).\nПричина: Read-only file system.\n\nУстраните "
+                        "причину и удалите оставшееся вручную.")},
+        {"registry store on a read-only disk",
+         false,
+         {QString::fromUtf16(kRemovalErrorsMessage)},
+         QStringLiteral("ПО «КВ-37м связь» не удалено: изменить сведения об установке в системном реестре не "
+                        "удалось, поэтому файлы и ярлыки оставлены на месте.\n\nУстраните причину и запустите "
+                        "удаление снова.")},
+    };
+    const QString productKey = QStringLiteral("\\SOFTWARE\\KV37");
+    const QString entryKey = QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KV37");
+    const SetupServices machine = SetupServices::system();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchMount disk(box.path(QStringLiteral("disk")), QStringLiteral("1m"));
+        if (!disk.mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+        const QString treeBase = c.treeReadOnly ? disk.path() : box.mkdir("plain");
+        const QString root = treeBase + "/Tarnell/KV-37m";
+        for (const char *file : {"bpl/rtl.bpl", "bpl/vcl.bpl", "VCP/Win/ftdibus.sys", "Config.ini", "KV-37m", "Setup",
+                                 "Data/2026-12-16.csv"}) {
+            const QString path = root + "/" + QString::fromLatin1(file);
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
+            f.write("x");
+        }
+        QDir().mkpath(root + "/Output");
+        const QString link = desktopLinkFile(box.path("home/Desktop"));
+        QDir().mkpath(box.path("home/Desktop"));
+        QFile(link).open(QIODevice::WriteOnly);
+        Sandbox::setValue(productKey, QStringLiteral("Inst"), treeBase + "/");
+        Sandbox::setValue(entryKey, QStringLiteral("DisplayName"), QStringLiteral("КВ-37м связь"));
+        if (!c.treeReadOnly) {
+            ASSERT_TRUE(QFile::copy(platform::RegistryKey::storePath(), disk.path("registry.reg")));
+            qputenv("KV_REGISTRY_FILE", disk.path("registry.reg").toUtf8());
+        }
+        ASSERT_TRUE(disk.makeReadOnly());
+        QStringList treeBefore;
+        for (QDirIterator it(treeBase, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();)
+            treeBefore << it.next();
+
+        SetupServices s = services();
+        s.removalHooks.removeInstallation = [](RemovalView view, const RemovalContext &context) {
+            view.pause = [](int) {};
+            return RemoveInstallation(context, view);
+        };
+        s.removalHooks.deleteUninstallEntry = machine.removalHooks.deleteUninstallEntry;
+        start(std::move(s));
+        QStringList messages;
+        QTimer answer; // every message box of the run is read and answered with Enter
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto *mbox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                messages << mbox->text();
+                QTest::keyClick(mbox, Qt::Key_Return);
+            }
+        });
+        answer.start(10);
+        QTest::mouseClick(form->RemoveBtn, Qt::LeftButton);
+        answer.stop();
+
+        EXPECT_EQ(messages, c.messages);
+        ASSERT_EQ(form->StepControl->currentIndex(), 3);
+        EXPECT_EQ(form->FinalLabel->text(), c.finalText);
+        EXPECT_EQ(form->FinalLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        EXPECT_EQ(visibleButtons(), QStringLiteral("StepForwardBtn(Готово) EndBtn"));
+        // Checked apart from the wizard: the tree (Data with it) is as it was; the registry and the
+        // desktop link went only where the store could be written.
+        QStringList treeAfter;
+        for (QDirIterator it(treeBase, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();)
+            treeAfter << it.next();
+        EXPECT_EQ(treeAfter, treeBefore);
+        EXPECT_EQ(platform::RegistryKey::keyExists(productKey), !c.treeReadOnly);
+        EXPECT_EQ(platform::RegistryKey::keyExists(entryKey), !c.treeReadOnly);
+        EXPECT_EQ(QFileInfo::exists(link), !c.treeReadOnly);
+        QTest::keyClick(form->EndBtn, Qt::Key_Space);
+        EXPECT_FALSE(form->isVisible());
+        form.reset();
+        qputenv("KV_REGISTRY_FILE", box.path("registry.reg").toLocal8Bit());
+    }
 }
 
 TEST_F(Wizard, InstallHooksAndFinishActionsInTheirOrder)

@@ -102,6 +102,8 @@ TEST(Removal, CompleteTreeLeavesWhatTheUserKeepsAndOnlyTheInstalledCopyOfSetupWh
 
         EXPECT_TRUE(report.ok);
         EXPECT_TRUE(setup::removalMessages(report).isEmpty());
+        EXPECT_EQ(report.notRemoved, QStringList());
+        EXPECT_FALSE(report.keyLeft);
         QStringList kept = {"Data", "Data/2026-01-05.csv", "Output", "Output/reports", "Output/reports/chart.bmp"};
         if (c.runFromInstalledCopy)
             kept << "Setup";
@@ -139,17 +141,20 @@ TEST(Removal, VariationsInsideTheTreeKeepTheirFoldersAndNeverReachOutside)
     struct Case {
         const char *name;
         std::function<void(const QString &root, const QString &outside)> prepare;
-        QStringList kept; // below the root, besides Data, Output and Setup
+        QStringList kept;       // below the root, besides Data, Output and Setup
+        QStringList notRemoved; // what the finish page names as not removed
     };
     const Case cases[] = {
         {"read-only file in VCP",
          [](const QString &root, const QString &) {
              QFile::setPermissions(root + "/VCP/Win/X64/amd64/ftlang.dll", QFile::ReadOwner | QFile::ReadGroup);
          },
-         {"VCP", "VCP/Win", "VCP/Win/X64", "VCP/Win/X64/amd64", "VCP/Win/X64/amd64/ftlang.dll"}},
+         {"VCP", "VCP/Win", "VCP/Win/X64", "VCP/Win/X64/amd64", "VCP/Win/X64/amd64/ftlang.dll"},
+         {"VCP/Win/X64/amd64/ftlang.dll"}},
         {"folder named with a dot",
          [](const QString &root, const QString &) { write(root + "/VCP/Lin/v1.2/notes.txt", "kept"); },
-         {"VCP", "VCP/Lin", "VCP/Lin/v1.2", "VCP/Lin/v1.2/notes.txt"}},
+         {"VCP", "VCP/Lin", "VCP/Lin/v1.2", "VCP/Lin/v1.2/notes.txt"},
+         {}},
         {"links to a folder and a file outside, and bpl itself a link",
          [](const QString &root, const QString &outside) {
              QFile::link(outside, root + "/VCP/Win/X86/elsewhere");
@@ -157,6 +162,7 @@ TEST(Removal, VariationsInsideTheTreeKeepTheirFoldersAndNeverReachOutside)
              QDir(root + "/bpl").removeRecursively();
              QFile::link(outside, root + "/bpl");
          },
+         {},
          {}},
         {"links into Data",
          [](const QString &root, const QString &) {
@@ -164,6 +170,7 @@ TEST(Removal, VariationsInsideTheTreeKeepTheirFoldersAndNeverReachOutside)
              QFile::remove(root + "/Config.ini");
              QFile::link(root + "/Data/2026-01-05.csv", root + "/Config.ini");
          },
+         {},
          {}},
     };
     for (const Case &c : cases) {
@@ -182,6 +189,8 @@ TEST(Removal, VariationsInsideTheTreeKeepTheirFoldersAndNeverReachOutside)
         Recorder rec;
         const auto report = setup::RemoveInstallation({m.desktop(), m.programs(), root + "/Setup"}, rec.view());
         EXPECT_TRUE(report.ok);
+        EXPECT_EQ(report.notRemoved, c.notRemoved);
+        EXPECT_EQ(report.complete(), c.notRemoved.isEmpty());
         QStringList kept = c.kept;
         kept << "Data"
              << "Data/2026-01-05.csv"

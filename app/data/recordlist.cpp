@@ -8,7 +8,7 @@ const QString kReturnText = QStringLiteral("Возврат");
 // As record navigation tells where records begin: a row without a time, or the return row.
 bool isBoundary(const SampleTable &table, int row)
 {
-    QStringView time, value;
+    QLatin1StringView time, value;
     if (table.sampleParts(row, &time, &value))
         return false;
     return table.isTimeEmpty(row) || table.cell(0, row) == kReturnText;

@@ -1,6 +1,7 @@
 // The contour map of the largest free grid (999 x 99) as a PDF: the whole command-line export
 // (start, load, fill, isolines, level labels, write, exit) from a copy of the program with its
-// own settings file, and the write alone in the main window. Best of three runs each.
+// own settings file, in wall and processor time, and the write alone in the main window.
+// Best of three runs each.
 #include "benchutil.h"
 #include "charts/exportnames.h"
 #include "charts/widgets/mapchart.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <sys/resource.h>
 
 namespace {
 
@@ -74,14 +76,24 @@ int main(int argc, char **argv)
                               QStringLiteral("--out"),
                               dir.filePath(QStringLiteral("cli.pdf")),
                               csv};
-    bench::figure("export_pdf_contour_999x99", best([&] {
-                      QProcess p;
-                      p.start(program, args);
-                      p.waitForFinished(60000);
-                      if (p.exitCode() != 0)
-                          std::fprintf(stderr, "%s", p.readAllStandardError().constData());
-                  }),
-                  "s");
+    // Wall time, and the program's own processor time (user + system), which a busy machine
+    // does not inflate.
+    double cpu = 1e9;
+    const double wall = best([&] {
+        rusage before{}, after{};
+        getrusage(RUSAGE_CHILDREN, &before);
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(60000);
+        if (p.exitCode() != 0)
+            std::fprintf(stderr, "%s", p.readAllStandardError().constData());
+        getrusage(RUSAGE_CHILDREN, &after);
+        const auto secs = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        cpu =
+            std::min(cpu, secs(after.ru_utime) - secs(before.ru_utime) + secs(after.ru_stime) - secs(before.ru_stime));
+    });
+    bench::figure("export_pdf_contour_999x99", wall, "s");
+    bench::figure("export_pdf_contour_999x99_cpu", cpu, "s");
 
     TForm1 form;
     form.messageSink = [](const QString &t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };

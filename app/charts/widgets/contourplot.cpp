@@ -42,13 +42,13 @@ constexpr double kAxisLabelGap = 4;
 constexpr double kTickGap = 3;
 constexpr double kLevelLabelGap = 1;
 
-// Drops points closer than half a pixel to the last one kept: a large grid has many vertices
+// Drops points closer than a pixel to the last one kept: a large grid has many vertices
 // per pixel, which only slow the drawing (and bloat a PDF) without changing the picture.
 void appendThinned(QPolygonF &poly, const QPointF &pt)
 {
     if (!poly.isEmpty()) {
         const QPointF d = pt - poly.back();
-        if (d.x() * d.x() + d.y() * d.y() < 0.25)
+        if (d.x() * d.x() + d.y() * d.y() < 1.0)
             return;
     }
     poly.append(pt);
@@ -290,7 +290,8 @@ void ContourPlot::paintEvent(QPaintEvent *)
             poly.reserve(qsizetype(line.points.size()));
             for (const kv::IsoPoint &pt : line.points)
                 appendThinned(poly, pixelIn(r, pt.x, pt.z));
-            p.drawPolyline(poly);
+            if (poly.size() > 1) // a line within one pixel shows as a dot at most
+                p.drawPolyline(poly);
         }
     }
     p.restore();

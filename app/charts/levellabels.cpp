@@ -75,7 +75,9 @@ std::vector<size_t> placeLevelLabels(const std::vector<LabelOffer> &offers, cons
     std::vector<size_t> drawn;
     if (offers.empty() || !(area.right > area.left) || !(area.bottom > area.top))
         return drawn;
-    double cell = 1;
+    // Cells no smaller than the largest box (so a drawn box lies in at most four) and at most
+    // 512 across the frame (so the grid stays small whatever the boxes).
+    double cell = std::max({1.0, (area.right - area.left) / 512, (area.bottom - area.top) / 512});
     for (const LabelOffer &o : offers)
         cell = std::max({cell, o.box.right - o.box.left, o.box.bottom - o.box.top});
     BoxGrid grid(area, cell + gap);

@@ -56,4 +56,9 @@ struct AxisLabels {
 AxisLabels roundAxisLabels(double min, double max, double increment, double pixels,
                            const std::function<double(double value)> &extent, double gap);
 
+// The label increment of a sample-number axis over `span`: the desired one, unless fewer
+// than two of its labels would fall in the range (a record of a few samples); then 1, which
+// effectiveIncrement widens again as the pixels require.
+double sampleAxisIncrement(double desired, double span);
+
 } // namespace kv

@@ -103,10 +103,11 @@ AxisLabels roundAxisLabels(double min, double max, double increment, double pixe
         step = roundStepAtLeast(step * 1.5); // the next round number up
     }
     return l;
+}
 
-    double sampleAxisIncrement(double desired, double span)
-    {
-        return span < 2 * desired ? std::min(desired, 1.0) : desired;
-    }
+double sampleAxisIncrement(double desired, double span)
+{
+    return span < 2 * desired ? std::min(desired, 1.0) : desired;
+}
 
 } // namespace kv

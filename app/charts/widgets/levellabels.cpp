@@ -4,7 +4,6 @@
 
 #include <QLocale>
 #include <QPainter>
-#include <algorithm>
 
 void drawContourLevelLabels(QPainter &p, const ContourPlot &plot, int pointSize)
 {
@@ -14,26 +13,14 @@ void drawContourLevelLabels(QPainter &p, const ContourPlot &plot, int pointSize)
     p.save();
     p.setFont(f);
     p.setBrush(Qt::NoBrush);
+    // Only the labels with room are drawn (see ContourPlot::levelLabels), in level order.
+    const auto labels = plot.levelLabels(f, QLocale().decimalPoint().at(0));
+    const int count = int(plot.map().levels.size());
+    auto next = labels.begin();
     p.setPen(Qt::blue);
-    const QChar sep = QLocale().decimalPoint().at(0);
-    const auto &levels = plot.map().levels;
-    const int count = int(levels.size());
-    const QRectF area = plot.plotRect().adjusted(-0.5, -0.5, 0.5, 0.5);
-    QString text;
     for (int i = 0; i < count; ++i) {
-        if (const auto t = kv::levelLabelText(levels[size_t(i)].upToValue, sep))
-            text = *t; // an overflowing value repeats the previous label
-        for (const kv::IsoPolyline &line : plot.isolines()[size_t(i)]) {
-            if (line.points.empty())
-                continue;
-            // The third vertex; a shorter line is labelled at its last one.
-            const kv::IsoPoint &v = line.points[std::min<size_t>(2, line.points.size() - 1)];
-            const QPointF at = plot.toPixel(v.x, v.z);
-            // While zoomed, lines outside the shown part keep their labels out of the frame.
-            if (!area.contains(at))
-                continue;
-            p.drawText(at, text);
-        }
+        for (; next != labels.end() && next->level == i; ++next)
+            p.drawText(next->at, next->text);
         if (i == count - 3)
             p.setPen(Qt::red);
         else if (i == 1)

@@ -4,5 +4,5 @@ class ContourPlot;
 class QPainter;
 
 // Times New Roman bold at `pointSize`: levels 0-1 blue, the middle ones black, the top two
-// red, each at the third vertex of each of its isolines inside the plot area.
+// red, at the third vertex of an isoline where the label has room (ContourPlot::levelLabels).
 void drawContourLevelLabels(QPainter &p, const ContourPlot &plot, int pointSize);

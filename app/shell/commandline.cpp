@@ -18,13 +18,11 @@ struct FormatName {
     kv::ExportFormat format;
     bool listed;
 };
-const FormatName kFormats[] = {{"xls", kv::ExportFormat::Xls, true},
-                               {"bmp", kv::ExportFormat::Bmp, true},
-                               {"jpg", kv::ExportFormat::Jpeg, true},
-                               {"jpeg", kv::ExportFormat::Jpeg, false},
-                               {"pdf", kv::ExportFormat::Pdf, true}};
+const FormatName kFormats[] = {{"xls", kv::ExportFormat::Xls, true},  {"bmp", kv::ExportFormat::Bmp, true},
+                               {"jpg", kv::ExportFormat::Jpeg, true}, {"jpeg", kv::ExportFormat::Jpeg, false},
+                               {"pdf", kv::ExportFormat::Pdf, true},  {"report", kv::ExportFormat::Report, true}};
 
-// "xls, bmp, jpg or pdf"
+// "xls, bmp, jpg, pdf or report"
 QString formatList()
 {
     QStringList names;
@@ -176,7 +174,8 @@ QString usageText()
                "  KV-37m --export FORMAT --view N --out PATH FILE.csv\n"
                "                         load FILE.csv with the saved settings, write the chart of view N\n"
                "                         to PATH and end without showing a window; exit code 0 on success\n"
-               "      FORMAT  %1\n"
+               "      FORMAT  %1; report: the inspection report of the whole file\n"
+               "              (A4 PDF; its maps follow the grid of view N, none for views 1 and 2)\n"
                "      N       the view as in the menu \"Вид\": 1 line chart, 2 polar diagram,\n"
                "              3 contour 3x12, 4 contour 6x12, 5 surface 3x12, 6 surface 6x12,\n"
                "              7 contour (free grid), 8 surface (free grid); 1 when left out\n"

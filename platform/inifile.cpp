@@ -1,10 +1,19 @@
 #include "inifile.h"
 
+#include "replacefile.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace kv {
 
@@ -71,6 +80,81 @@ QByteArrayView endText(int kind)
 {
     static constexpr const char *ends[] = {"", "\r\n", "\n", "\r"};
     return QByteArrayView(ends[kind]);
+}
+
+enum class ReadResult { Missing, Read, Failed };
+
+QString tooLargeText()
+{
+    return QStringLiteral("The file is larger than %1 MiB").arg(IniFile::kMaxFileSize >> 20);
+}
+
+// Only a regular file of a sane size is read: a FIFO would wait for a writer forever, a device
+// such as /dev/zero never ends, a directory holds no profile.
+ReadResult readProfileBytes(const QString &path, QByteArray *bytes, QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return ReadResult::Failed;
+    };
+    QFile file;
+#ifdef Q_OS_UNIX
+    // Non-blocking, so that opening a FIFO returns at once; the type is then asked of what was
+    // opened, not of the name, which may change in between.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? ReadResult::Missing : fail(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("Not a regular file"));
+    }
+    if (st.st_size > IniFile::kMaxFileSize) {
+        ::close(fd);
+        return fail(tooLargeText());
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return fail(file.errorString());
+    }
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return ReadResult::Missing;
+    if (!info.isFile())
+        return fail(QStringLiteral("Not a regular file"));
+    if (info.size() > IniFile::kMaxFileSize)
+        return fail(tooLargeText());
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+#endif
+    // The size is read again: the file may have grown since it was looked at.
+    *bytes = file.read(IniFile::kMaxFileSize + 1);
+    if (bytes->size() > IniFile::kMaxFileSize) {
+        bytes->clear();
+        return fail(tooLargeText());
+    }
+    if (file.error() != QFileDevice::NoError) {
+        bytes->clear();
+        return fail(file.errorString());
+    }
+    return ReadResult::Read;
+}
+
+// The value as the line holds it, so that value() gives it back whole: blanks at its ends or a
+// pair of enclosing quotes, which reading drops, are kept by one more pair of quotes. A line
+// break would end the line and cannot be stored.
+std::optional<QByteArray> storedForm(const QString &value)
+{
+    auto v = IniFile::encode(value);
+    if (!v || v->contains('\r') || v->contains('\n'))
+        return std::nullopt;
+    const bool quoted = v->size() >= 2 && v->front() == '"' && v->back() == '"';
+    if (quoted || v->trimmed().size() != v->size())
+        *v = '"' + *v + '"';
+    return v;
 }
 
 } // namespace
@@ -160,18 +244,18 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
 
 bool IniFile::load(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    QByteArray bytes;
+    switch (readProfileBytes(path, &bytes, error)) {
+    case ReadResult::Missing:
         *this = IniFile();
         return true;
+    case ReadResult::Read:
+        *this = fromBytes(bytes);
+        return true;
+    case ReadResult::Failed:
+        break;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    *this = fromBytes(file.readAll());
-    return true;
+    return false;
 }
 
 QByteArrayView IniFile::text(const Line &line) const
@@ -291,7 +375,7 @@ int IniFile::intValue(const QString &section, const QString &key, int fallback) 
 
 bool IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
-    const auto sec = encode(section), k = encode(key), v = encode(value);
+    const auto sec = encode(section), k = encode(key), v = storedForm(value);
     if (!sec || !k || !v)
         return false;
     const int header = findSection(*sec);
@@ -382,7 +466,7 @@ bool IniFile::save(const QString &path, QString *error) const
                     }) &&
                     file.commit();
     if (!ok && error)
-        *error = file.errorString();
+        *error = fileErrorText(file, errno);
     return ok;
 }
 

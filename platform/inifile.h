@@ -25,8 +25,11 @@ public:
     // The profile held by `bytes` (windows-1251; lines may end in CR LF, LF or CR).
     static IniFile fromBytes(const QByteArray &bytes);
     // Reads `path`; a file that does not exist reads as an empty profile. False, with `error`
-    // set, when an existing file cannot be read.
+    // set, when an existing file cannot be read, is no regular file (a FIFO, a device, a
+    // directory) or is larger than kMaxFileSize; the profile is then left as it was.
     bool load(const QString &path, QString *error = nullptr);
+    // Far above any real profile, so that only a file that is not one is refused.
+    static constexpr qint64 kMaxFileSize = qint64(64) << 20;
 
     // The value of the first `key` in the first `section` of that name, blanks around it and
     // one pair of enclosing double quotes removed; nullopt when there is none.
@@ -37,8 +40,10 @@ public:
     int intValue(const QString &section, const QString &key, int fallback) const;
 
     // Sets the key's value where it stands, or adds the key at the end of its section, or adds
-    // the section at the end of the file. False, changing nothing, when the value holds a
-    // character that windows-1251 cannot store.
+    // the section at the end of the file. A value with blanks at an end, or one enclosed in
+    // double quotes, is written in one more pair of quotes, so that value() gives it back whole.
+    // False, changing nothing, when the value holds a line break or a character that
+    // windows-1251 cannot store.
     bool setValue(const QString &section, const QString &key, const QString &value);
     void setInt(const QString &section, const QString &key, qint64 value);
 

@@ -41,8 +41,8 @@ struct AppSettings {
 // `defaultDataDir` is the DB default (the program's directory followed by "Data" and a separator).
 AppSettings readSettings(const IniFile &ini, const QString &defaultDataDir);
 // Every key written in the file's order of writing; Page only when `s.page` is 1..8. Keys the
-// file holds besides these stay. DB keeps its old value when windows-1251 cannot store it
-// (returns false then).
+// file holds besides these stay. DB keeps its old value when the file cannot store it (a
+// character windows-1251 lacks, a line break; returns false then); blanks at its ends survive.
 bool writeSettings(IniFile &ini, const AppSettings &s);
 
 // Scroll bar ranges and the positions that the settings give, clamped into the ranges.

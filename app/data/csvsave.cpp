@@ -1,13 +1,12 @@
 #include "data/csvsave.h"
 
 #include "data/csvfile.h"
+#include "platform/replacefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 
 namespace kv {
 
@@ -39,16 +38,6 @@ QString notSavedText(const QString &fileName)
 
 namespace {
 
-// The cause of a failed write in words. Unbuffered files report the system's own reason
-// ("No space left on device", "File too large"); a reason Qt could not tell is asked from errno.
-QString writeErrorText(const QFileDevice &f, int savedErrno)
-{
-    const QString text = f.errorString();
-    if (!text.isEmpty() && text != QLatin1String("Unknown error"))
-        return text;
-    return savedErrno != 0 ? QString::fromLocal8Bit(std::strerror(savedErrno)) : text;
-}
-
 // Writes all bytes; returns how many went out before a failure.
 qint64 writeAllBytes(QFileDevice &f, const QByteArray &bytes, int *savedErrno)
 {
@@ -69,24 +58,7 @@ qint64 writeAllBytes(QFileDevice &f, const QByteArray &bytes, int *savedErrno)
 
 bool writeCsvReplacing(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(path);
-    int savedErrno = 0;
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (!ok)
-        savedErrno = errno;
-    ok = ok && writeAllBytes(f, bytes, &savedErrno) == bytes.size();
-    if (ok) {
-        errno = 0;
-        ok = f.commit();
-        if (!ok)
-            savedErrno = errno;
-    }
-    if (!ok) {
-        if (error)
-            *error = writeErrorText(f, savedErrno);
-        f.cancelWriting();
-    }
-    return ok;
+    return replaceFileWith(path, bytes, error);
 }
 
 bool writeCsvAppending(const QString &path, const QByteArray &bytes, QString *error)
@@ -94,7 +66,7 @@ bool writeCsvAppending(const QString &path, const QByteArray &bytes, QString *er
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         if (error)
-            *error = writeErrorText(f, errno);
+            *error = fileErrorText(f, errno);
         return false;
     }
     const qint64 start = f.isSequential() ? 0 : f.size();
@@ -108,7 +80,7 @@ bool writeCsvAppending(const QString &path, const QByteArray &bytes, QString *er
     if (done == all.size())
         return true;
     if (error)
-        *error = writeErrorText(f, savedErrno);
+        *error = fileErrorText(f, savedErrno);
     // The lines written stay; a torn last line would not read back, so it goes.
     const qsizetype lastEnd = done >= 2 ? all.lastIndexOf("\r\n", done - 2) : -1;
     if (!f.isSequential())

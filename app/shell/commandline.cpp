@@ -3,27 +3,80 @@
 #include "charts/exportnames.h"
 #include "headlessexport.h"
 
-#include <QApplication>
+#include <QSet>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-bool formatOf(const QString &text, int *format)
+const QString kEndOfOptions = QStringLiteral("--");
+
+// The formats --export writes, by the names the command line gives them; `listed` names go
+// into the usage and error texts, the others are accepted spellings.
+struct FormatName {
+    const char *name;
+    kv::ExportFormat format;
+    bool listed;
+};
+const FormatName kFormats[] = {{"xls", kv::ExportFormat::Xls, true},  {"bmp", kv::ExportFormat::Bmp, true},
+                               {"jpg", kv::ExportFormat::Jpeg, true}, {"jpeg", kv::ExportFormat::Jpeg, false},
+                               {"pdf", kv::ExportFormat::Pdf, true},  {"report", kv::ExportFormat::Report, true}};
+
+// "xls, bmp, jpg, pdf or report"
+QString formatList()
 {
-    const QString t = text.toLower();
-    if (t == QLatin1String("xls"))
-        *format = int(kv::ExportFormat::Xls);
-    else if (t == QLatin1String("bmp"))
-        *format = int(kv::ExportFormat::Bmp);
-    else if (t == QLatin1String("jpg") || t == QLatin1String("jpeg"))
-        *format = int(kv::ExportFormat::Jpeg);
-    else if (t == QLatin1String("pdf"))
-        *format = int(kv::ExportFormat::Pdf);
-    else if (t == QLatin1String("report"))
-        *format = int(kv::ExportFormat::Report);
-    else
-        return false;
-    return true;
+    QStringList names;
+    for (const FormatName &f : kFormats)
+        if (f.listed)
+            names << QLatin1String(f.name);
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+// Each setter takes the option's value, or a null string when none follows; it returns the
+// complaint, or an empty string when the value is good.
+QString setFormat(LaunchRequest &r, const QString &v)
+{
+    for (const FormatName &f : kFormats)
+        if (v.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) {
+            r.format = int(f.format);
+            return {};
+        }
+    return QStringLiteral("--export needs a format: ") + formatList();
+}
+
+QString setView(LaunchRequest &r, const QString &v)
+{
+    bool ok = false;
+    r.view = v.toInt(&ok);
+    return ok && r.view >= 1 && r.view <= 8 ? QString() : QStringLiteral("--view needs a number from 1 to 8");
+}
+
+QString setOut(LaunchRequest &r, const QString &v)
+{
+    r.out = v;
+    return v.isEmpty() ? QStringLiteral("--out needs a file name") : QString();
+}
+
+// The options of the export; each takes one value.
+struct Option {
+    const char *name;
+    QString (*set)(LaunchRequest &, const QString &);
+};
+const Option kOptions[] = {{"--export", setFormat}, {"--view", setView}, {"--out", setOut}};
+
+// Qt's options an export accepts: they choose where the window system is, not what is drawn.
+// Every other one (-style, -reverse, -stylesheet, -geometry ...) would change the picture.
+const char *const kQtExportOptions[] = {"-platform", "-display"};
+
+bool isOption(const QString &a)
+{
+    return a.startsWith(QLatin1Char('-'));
+}
+
+bool isHelp(const QString &a)
+{
+    return a == QLatin1String("--help") || a == QLatin1String("-h");
 }
 
 LaunchRequest invalid(const QString &why)
@@ -38,78 +91,98 @@ LaunchRequest invalid(const QString &why)
 
 LaunchRequest parseLaunch(const QStringList &args)
 {
+    const qsizetype optionsEnd = args.contains(kEndOfOptions) ? args.indexOf(kEndOfOptions) : args.size();
+    const QStringList options = args.mid(0, optionsEnd);
     LaunchRequest r;
-    bool exporting = false, haveFormat = false, haveView = false, haveOut = false;
-    QStringList files;
-    for (int i = 0; i < args.size(); ++i) {
+    if (std::any_of(options.begin(), options.end(), isHelp)) {
+        r.mode = LaunchRequest::Mode::Help;
+        return r;
+    }
+    if (options.contains(QStringLiteral("--version"))) {
+        r.mode = LaunchRequest::Mode::Version;
+        return r;
+    }
+    const bool exporting = options.contains(QStringLiteral("--export"));
+    QSet<QString> given;
+    QStringList files = args.mid(optionsEnd + 1);
+    for (qsizetype i = 0; i < optionsEnd; ++i) {
         const QString &a = args[i];
-        auto value = [&](QString *v) {
-            if (i + 1 >= args.size())
-                return false;
-            *v = args[++i];
-            return true;
-        };
-        QString v;
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            r.mode = LaunchRequest::Mode::Help;
-            return r;
-        } else if (a == QLatin1String("--version")) {
-            r.mode = LaunchRequest::Mode::Version;
-            return r;
-        } else if (a == QLatin1String("--export")) {
-            exporting = true;
-            if (!value(&v) || !formatOf(v, &r.format))
-                return invalid(QStringLiteral("--export needs a format: xls, bmp, jpg, pdf or report"));
-            haveFormat = true;
-        } else if (a == QLatin1String("--view")) {
-            bool ok = false;
-            r.view = value(&v) ? v.toInt(&ok) : 0;
-            if (!ok || r.view < 1 || r.view > 8)
-                return invalid(QStringLiteral("--view needs a number from 1 to 8"));
-            haveView = true;
-        } else if (a == QLatin1String("--out")) {
-            if (!value(&r.out) || r.out.isEmpty())
-                return invalid(QStringLiteral("--out needs a file name"));
-            haveOut = true;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            return invalid(QStringLiteral("unknown option %1").arg(a));
-        } else {
+        if (!isOption(a)) {
             files << a;
+            continue;
         }
+        // A value is the next argument unless that is an option itself: "--out -" is a mistake,
+        // a file named "-" is written "./-".
+        auto takeValue = [&]() { return i + 1 < optionsEnd && !isOption(args[i + 1]) ? args[++i] : QString(); };
+        const auto own = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                      [&](const Option &o) { return a == QLatin1String(o.name); });
+        if (own != std::end(kOptions)) {
+            if (given.contains(a))
+                return invalid(QStringLiteral("%1 is given twice").arg(a));
+            given.insert(a);
+            if (const QString why = own->set(r, takeValue()); !why.isEmpty())
+                return invalid(why);
+            continue;
+        }
+        const bool qtForExport = std::any_of(std::begin(kQtExportOptions), std::end(kQtExportOptions),
+                                             [&](const char *o) { return a == QLatin1String(o); });
+        if (exporting && qtForExport) {
+            const QString v = takeValue();
+            if (v.isEmpty())
+                return invalid(QStringLiteral("%1 needs a value").arg(a));
+            r.qtArgs << a << v;
+            continue;
+        }
+        if (exporting || a.startsWith(kEndOfOptions))
+            return invalid(QStringLiteral("unknown option %1").arg(a));
+        // A normal start: Qt takes its own options, the start then looks for its file.
+        return r;
     }
     if (files.size() > 1)
         return invalid(QStringLiteral("give one CSV file"));
     r.file = files.value(0);
-    if (!exporting && (haveView || haveOut))
-        return invalid(QStringLiteral("--view and --out go with --export"));
-    if (exporting) {
-        if (!haveFormat || !haveOut || r.file.isEmpty())
-            return invalid(QStringLiteral("--export needs --out PATH and a CSV file"));
-        if (!haveView)
-            r.view = 1;
-        r.mode = LaunchRequest::Mode::Export;
-    } else if (!r.file.isEmpty()) {
-        r.mode = LaunchRequest::Mode::Open;
+    if (!exporting) {
+        if (!given.isEmpty())
+            return invalid(QStringLiteral("--view and --out go with --export"));
+        if (!r.file.isEmpty())
+            r.mode = LaunchRequest::Mode::Open;
+        return r;
     }
+    if (!given.contains(QStringLiteral("--out")) || r.file.isEmpty())
+        return invalid(QStringLiteral("--export needs --out PATH and a CSV file"));
+    r.mode = LaunchRequest::Mode::Export;
     return r;
+}
+
+QString fileToOpen(const QStringList &args)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == kEndOfOptions)
+            return args.value(i + 1);
+        if (!isOption(args[i]))
+            return args[i];
+    }
+    return {};
 }
 
 QString usageText()
 {
     return QStringLiteral(
-        "Usage:\n"
-        "  KV-37m                 start the program\n"
-        "  KV-37m FILE.csv        start the program and open FILE.csv (a running copy opens it instead)\n"
-        "  KV-37m --export FORMAT --view N --out PATH FILE.csv\n"
-        "                         load FILE.csv with the saved settings, write the chart of view N\n"
-        "                         to PATH and end without showing a window; exit code 0 on success\n"
-        "      FORMAT  xls, bmp, jpg, pdf, or report: the inspection report of the whole file\n"
-        "              (A4 PDF; its maps follow the grid of view N, none for views 1 and 2)\n"
-        "      N       the view as in the menu \"Вид\": 1 line chart, 2 polar diagram,\n"
-        "              3 contour 3x12, 4 contour 6x12, 5 surface 3x12, 6 surface 6x12,\n"
-        "              7 contour (free grid), 8 surface (free grid); 1 when left out\n"
-        "  KV-37m --help          this text\n"
-        "  KV-37m --version       the program's version\n");
+               "Usage:\n"
+               "  KV-37m                 start the program\n"
+               "  KV-37m FILE.csv        start the program and open FILE.csv (a running copy opens it instead)\n"
+               "  KV-37m --export FORMAT --view N --out PATH FILE.csv\n"
+               "                         load FILE.csv with the saved settings, write the chart of view N\n"
+               "                         to PATH and end without showing a window; exit code 0 on success\n"
+               "      FORMAT  %1; report: the inspection report of the whole file\n"
+               "              (A4 PDF; its maps follow the grid of view N, none for views 1 and 2)\n"
+               "      N       the view as in the menu \"Вид\": 1 line chart, 2 polar diagram,\n"
+               "              3 contour 3x12, 4 contour 6x12, 5 surface 3x12, 6 surface 6x12,\n"
+               "              7 contour (free grid), 8 surface (free grid); 1 when left out\n"
+               "      --      ends the options: a FILE.csv that starts with \"-\" follows it\n"
+               "  KV-37m --help          this text\n"
+               "  KV-37m --version       the program's version\n")
+        .arg(formatList());
 }
 
 QString versionText()
@@ -122,10 +195,6 @@ int runCommandLine(int argc, char **argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    // Qt's own options (-platform, -style ...) are the normal start's business.
-    for (const QString &a : args)
-        if (a.startsWith(QLatin1Char('-')) && !a.startsWith(QLatin1String("--")) && a != QLatin1String("-h"))
-            return -1;
     const LaunchRequest r = parseLaunch(args);
     switch (r.mode) {
     case LaunchRequest::Mode::Help:
@@ -138,7 +207,7 @@ int runCommandLine(int argc, char **argv)
         std::fprintf(stderr, "%s\n", r.error.toLocal8Bit().constData());
         return 2;
     case LaunchRequest::Mode::Export:
-        return runHeadlessExport(argc, argv, r);
+        return runHeadlessExport(argv[0], r);
     default:
         return -1;
     }

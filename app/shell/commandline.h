@@ -6,6 +6,7 @@
 //                                  the chart of view N written to PATH, no window shown
 //   KV-37m --help                  the usage text
 //   KV-37m --version               the program's name and version
+// "--" ends the options: what follows is a file name even when it starts with "-".
 #include <QString>
 #include <QStringList>
 
@@ -16,11 +17,18 @@ struct LaunchRequest {
     int format = 0; // kv::ExportFormat (Export)
     int view = 1;   // 1-8 as the View menu (Export)
     QString out;    // Export
-    QString error;  // Invalid: one line for stderr
+    // Export: the few Qt options let through to its application object, with their values.
+    QStringList qtArgs;
+    QString error; // Invalid: one line for stderr
 };
 
-// `args` without the program name, as QCoreApplication::arguments() leaves them after it.
+// `args` without the program name. With "--export" every argument is checked here; without it
+// single-dash arguments other than -h are Qt's own and the normal start sorts them out.
 LaunchRequest parseLaunch(const QStringList &args);
+
+// The file the normal start opens: the first argument that is not an option, or the first
+// after "--". `args` as Qt leaves them once it has taken its own options.
+QString fileToOpen(const QStringList &args);
 
 QString usageText();
 // "KV-37m <version>": the version is the build's one, set once in the top CMakeLists.txt.

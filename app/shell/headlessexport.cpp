@@ -1,6 +1,8 @@
 #include "headlessexport.h"
 
 #include "commandline.h"
+#include "data/csvsave.h"
+#include "data/widgets/samplegrid.h"
 #include "form1.h"
 #include "appfolders.h"
 #include "settings.h"
@@ -9,6 +11,20 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <vector>
+
+namespace {
+
+// An empty file, or one of separator lines only, loads as a table without a single value.
+bool holdsSamples(const kv::SampleTable &table)
+{
+    for (int row = 2; row < table.rowCount(); ++row)
+        if (!table.isValueEmpty(row))
+            return true;
+    return false;
+}
+
+} // namespace
 
 QString exportView(TForm1 &form, const LaunchRequest &r)
 {
@@ -40,7 +56,7 @@ QString exportView(TForm1 &form, const LaunchRequest &r)
         message = QStringLiteral("cannot open \"%1\": no such file").arg(r.file);
     } else {
         form.LoadCsvFile(r.file);
-        if (message.isEmpty() && !form.state.tableMode)
+        if (message.isEmpty() && !holdsSamples(form.StringGrid1->table()))
             message = QStringLiteral("\"%1\" holds no samples").arg(r.file);
     }
     QApplication::processEvents();
@@ -62,14 +78,25 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &te
 
 } // namespace
 
-int runHeadlessExport(int argc, char **argv, const LaunchRequest &r)
+int runHeadlessExport(const char *program, const LaunchRequest &r)
 {
+    // Qt reads its options from the arguments it is given: only those the command line let
+    // through reach it, never a file name or value that happens to spell one.
+    std::vector<QByteArray> kept{QByteArray(program)};
+    for (const QString &a : r.qtArgs)
+        kept.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &a : kept)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int argc = int(kept.size());
+    kv::reportFileSizeLimitAsError(); // a file-size limit is reported like a full disk
     qInstallMessageHandler(quietMessages);
     // Without a display the export draws offscreen (the 3D surface needs one to render).
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QApplication app(argc, argv.data());
     app.setApplicationName(QStringLiteral("КВ-37м связь"));
     TForm1 form;
     const QString message = exportView(form, r);

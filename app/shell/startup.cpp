@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "appfolders.h"
+#include "commandline.h"
 #include "data/csvsave.h"
 #include "device/widgets/form3.h"
 #include "fileinbox.h"
@@ -73,11 +74,7 @@ int runApplication(QApplication &app, int splashMs)
     // be handed over.
     platform::SingleInstanceGuard guard(QStringLiteral("MyOwnMutex"));
     // A file given to a second start goes to the running copy.
-    const QStringList args = app.arguments().mid(1);
-    QString file;
-    for (const QString &a : args)
-        if (!a.startsWith(QLatin1Char('-')) && file.isEmpty())
-            file = a;
+    const QString file = fileToOpen(app.arguments().mid(1));
     if (!guard.acquire()) {
         if (!file.isEmpty() && !FileInbox::handOver(file))
             return reportHandOverFailure(file);

@@ -59,49 +59,70 @@ const QString kCsv = QStringLiteral(KV_FIXTURES "/map_grid.csv");
 TEST(CommandLine, Parsing)
 {
     using M = LaunchRequest::Mode;
+    auto L = [](std::initializer_list<const char *> words) {
+        QStringList l;
+        for (const char *w : words)
+            l << QString::fromUtf8(w);
+        return l;
+    };
     struct Case {
         QStringList args;
         M mode;
-        int view;
+        int view = 1;
+        QString file = {};
+        QStringList qtArgs = {};
     } cases[] = {
-        {{}, M::Normal, 1},
-        {{QStringLiteral("a.csv")}, M::Open, 1},
-        {{QStringLiteral("--export"), QStringLiteral("PDF"), QStringLiteral("--view"), QStringLiteral("7"),
-          QStringLiteral("--out"), QStringLiteral("o.pdf"), QStringLiteral("a.csv")},
-         M::Export,
-         7},
-        {{QStringLiteral("a.csv"), QStringLiteral("--out"), QStringLiteral("o.xls"), QStringLiteral("--export"),
-          QStringLiteral("xls")},
-         M::Export,
-         1},
-        {{QStringLiteral("--help")}, M::Help, 1},
-        {{QStringLiteral("--version")}, M::Version, 1},
-        {{QStringLiteral("--export"), QStringLiteral("png"), QStringLiteral("--out"), QStringLiteral("o"),
-          QStringLiteral("a.csv")},
-         M::Invalid,
-         1},
-        {{QStringLiteral("--export"), QStringLiteral("bmp"), QStringLiteral("--view"), QStringLiteral("0"),
-          QStringLiteral("--out"), QStringLiteral("o"), QStringLiteral("a.csv")},
-         M::Invalid,
-         1},
-        {{QStringLiteral("--export"), QStringLiteral("bmp"), QStringLiteral("a.csv")}, M::Invalid, 1},
-        {{QStringLiteral("--export"), QStringLiteral("bmp"), QStringLiteral("--out"), QStringLiteral("o")},
-         M::Invalid,
-         1},
-        {{QStringLiteral("--view"), QStringLiteral("2"), QStringLiteral("a.csv")}, M::Invalid, 1},
-        {{QStringLiteral("a.csv"), QStringLiteral("b.csv")}, M::Invalid, 1},
-        {{QStringLiteral("--frobnicate")}, M::Invalid, 1},
+        {{}, M::Normal},
+        {L({"a.csv"}), M::Open, 1, "a.csv"},
+        {L({"--export", "PDF", "--view", "7", "--out", "o.pdf", "a.csv"}), M::Export, 7, "a.csv"},
+        {L({"a.csv", "--out", "o.xls", "--export", "xls"}), M::Export, 1, "a.csv"},
+        {L({"--help"}), M::Help},
+        {L({"--version"}), M::Version},
+        {L({"--export", "png", "--out", "o", "a.csv"}), M::Invalid},
+        {L({"--export", "bmp", "--view", "0", "--out", "o", "a.csv"}), M::Invalid},
+        {L({"--export", "bmp", "a.csv"}), M::Invalid},
+        {L({"--export", "bmp", "--out", "o"}), M::Invalid},
+        {L({"--view", "2", "a.csv"}), M::Invalid},
+        {L({"a.csv", "b.csv"}), M::Invalid},
+        {L({"--frobnicate"}), M::Invalid},
+        // In an export every argument is the program's: a value that looks like an option, an
+        // unknown single-dash option (Qt's too) and a file name starting with "-" are mistakes.
+        {L({"--export", "pdf", "--view", "-1", "--out", "o", "a.csv"}), M::Invalid},
+        {L({"--export", "pdf", "--out", "-", "a.csv"}), M::Invalid},
+        {L({"--export", "pdf", "--out", "o", "-style", "fusion", "a.csv"}), M::Invalid},
+        {L({"--export", "pdf", "--out", "o", "-reverse", "a.csv"}), M::Invalid},
+        {L({"--export", "pdf", "--out", "o", "-data.csv"}), M::Invalid},
+        {L({"--export", "pdf", "--out", "a", "--out", "b", "a.csv"}), M::Invalid},
+        {L({"--export", "pdf", "-platform", "--out", "o", "a.csv"}), M::Invalid},
+        // "--" ends the options; Qt's options that only choose the window system pass.
+        {L({"--export", "pdf", "--out", "o", "--", "-data.csv"}), M::Export, 1, "-data.csv"},
+        {L({"--export", "pdf", "--out", "o", "--", "--view"}), M::Export, 1, "--view"},
+        {L({"--export", "jpeg", "-platform", "offscreen", "--out", "o", "a.csv"}), M::Export, 1, "a.csv",
+         L({"-platform", "offscreen"})},
+        {L({"--export", "pdf", "--out", "o", "--", "a.csv", "b.csv"}), M::Invalid},
+        // Without --export, single-dash options are Qt's and the normal start takes its file
+        // once Qt has taken them.
+        {L({"-style", "fusion", "a.csv"}), M::Normal},
+        {L({"--", "-data.csv"}), M::Open, 1, "-data.csv"},
+        {L({"-h"}), M::Help},
     };
     for (const Case &c : cases) {
         const LaunchRequest r = parseLaunch(c.args);
-        EXPECT_EQ(r.mode, c.mode) << c.args.join(u' ').toStdString();
-        if (r.mode == M::Export) {
-            EXPECT_EQ(r.view, c.view);
+        const std::string args = c.args.join(u' ').toStdString();
+        EXPECT_EQ(r.mode, c.mode) << args;
+        if (r.mode == M::Export || r.mode == M::Open) {
+            EXPECT_EQ(r.view, c.view) << args;
+            EXPECT_EQ(r.file, c.file) << args;
+            EXPECT_EQ(r.qtArgs, c.qtArgs) << args;
         }
         if (r.mode == M::Invalid) {
-            EXPECT_TRUE(r.error.startsWith(QStringLiteral("KV-37m: ")) && !r.error.contains(u'\n'));
+            EXPECT_TRUE(r.error.startsWith(QStringLiteral("KV-37m: ")) && !r.error.contains(u'\n')) << args;
         }
     }
+    // The normal start's file once Qt has taken its options.
+    EXPECT_EQ(fileToOpen(L({"-unknown", "a.csv"})), QStringLiteral("a.csv"));
+    EXPECT_EQ(fileToOpen(L({"--", "-data.csv"})), QStringLiteral("-data.csv"));
+    EXPECT_EQ(fileToOpen(L({"--"})), QString());
 }
 
 TEST(CommandLine, HelpListsTheExport)
@@ -227,5 +248,75 @@ TEST(CommandLine, ASecondStartHandsItsFileToTheRunningCopy)
     }
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(received, QStringList{QFileInfo(kCsv).absoluteFilePath()});
+    qunsetenv("KV_INSTANCE_DIR");
+}
+
+// The test plays a running copy (guard and inbox): no export, right or wrong, hands it anything;
+// a wrong argument is a usage error before any window exists, "--" lets a "-" file through, and
+// a file without samples is said so.
+TEST(CommandLine, AnExportNeverTalksToARunningCopy)
+{
+    QTemporaryDir inst, out;
+    qputenv("KV_INSTANCE_DIR", QFile::encodeName(inst.path()));
+    platform::SingleInstanceGuard guard(QStringLiteral("MyOwnMutex"));
+    ASSERT_TRUE(guard.acquire());
+    QStringList received;
+    FileInbox inbox([&](const QString &p) { received << p; });
+    ASSERT_TRUE(inbox.listen());
+
+    ASSERT_TRUE(QFile::copy(kCsv, out.filePath(QStringLiteral("-data.csv"))));
+    QFile(out.filePath(QStringLiteral("empty.csv"))).open(QIODevice::WriteOnly);
+    {
+        QFile seps(out.filePath(QStringLiteral("separators.csv")));
+        ASSERT_TRUE(seps.open(QIODevice::WriteOnly));
+        seps.write(QByteArray(14, ' ') + "\r\n" + QByteArray(14, ' ') + "\r\n");
+    }
+    const QString pdf = out.filePath(QStringLiteral("x.pdf"));
+    const QString exp = QStringLiteral("--export"), outOpt = QStringLiteral("--out");
+    struct Case {
+        QStringList args;
+        int code;
+        const char *stderrHolds;
+    } cases[] = {
+        {{exp, QStringLiteral("pdf"), QStringLiteral("--view"), QStringLiteral("-1"), outOpt, pdf, kCsv}, 2, "--view"},
+        {{exp, QStringLiteral("pdf"), outOpt, QStringLiteral("-"), kCsv}, 2, "--out"},
+        {{exp, QStringLiteral("pdf"), outOpt, pdf, QStringLiteral("-style"), QStringLiteral("fusion"), kCsv},
+         2,
+         "-style"},
+        {{exp, QStringLiteral("pdf"), outOpt, pdf, QStringLiteral("-data.csv")}, 2, "-data.csv"},
+        {{exp, QStringLiteral("pdf"), outOpt, pdf, out.filePath(QStringLiteral("empty.csv"))}, 1, "holds no samples"},
+        {{exp, QStringLiteral("pdf"), outOpt, pdf, out.filePath(QStringLiteral("separators.csv"))},
+         1,
+         "holds no samples"},
+        {{exp, QStringLiteral("pdf"), QStringLiteral("-platform"), QStringLiteral("offscreen"), outOpt, pdf,
+          QStringLiteral("--"), QStringLiteral("-data.csv")},
+         0,
+         ""},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(pdf);
+        QProcess p;
+        p.setProcessEnvironment(envFor(inst.path()));
+        p.setWorkingDirectory(out.path());
+        p.start(QStringLiteral(KV_APP_BINARY), c.args);
+        QElapsedTimer t;
+        t.start();
+        while (p.state() != QProcess::NotRunning && t.elapsed() < 30000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            p.waitForFinished(20);
+        }
+        const std::string args = c.args.join(u' ').toStdString();
+        ASSERT_EQ(p.state(), QProcess::NotRunning) << args << ": still running";
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), c.code) << args << ": " << err.toStdString();
+        EXPECT_EQ(QFile::exists(pdf), c.code == 0) << args;
+        if (c.code != 0) {
+            EXPECT_TRUE(err.startsWith(QStringLiteral("KV-37m: ")) && err.count(u'\n') == 1 &&
+                        err.contains(QString::fromUtf8(c.stderrHolds)))
+                << args << ": " << err.toStdString();
+        }
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_TRUE(received.isEmpty()) << received.join(u' ').toStdString();
     qunsetenv("KV_INSTANCE_DIR");
 }

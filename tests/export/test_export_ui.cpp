@@ -7,6 +7,7 @@
 #include "charts/widgets/mapchart.h"
 #include "charts/widgets/mapsurface.h"
 #include "charts/widgets/polarchart.h"
+#include "modals.h"
 #include "shell/form1.h"
 #include "xlsread.h"
 
@@ -29,49 +30,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct DialogSeen {
-    bool shown = false;
-    QString dir, filter, suffix, proposed;
-    bool confirmsOverwrite = false;
-};
-
-// Waits for the next modal widget of type T and hands it to `act`.
-template <class T> void onNextModal(std::function<void(T *)> act)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (auto *w = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(w);
-        }
-    });
-    poll->start();
-}
-
-// Answers the next file dialog: types `name` and presses Enter, or presses Escape when empty.
-void answerFileDialog(const QString &name, DialogSeen *seen)
-{
-    onNextModal<QFileDialog>([name, seen](QFileDialog *d) {
-        seen->shown = true;
-        seen->dir = d->directory().absolutePath();
-        seen->filter = d->nameFilters().join(u';');
-        seen->suffix = d->defaultSuffix();
-        seen->confirmsOverwrite = !d->testOption(QFileDialog::DontConfirmOverwrite);
-        auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        seen->proposed = edit ? edit->text() : QString();
-        if (name.isEmpty() || !edit) {
-            QTest::keyClick(d, Qt::Key_Escape);
-            return;
-        }
-        // The name is set rather than typed: typed, a path opens the completer's popup, which
-        // would take the Enter.
-        edit->setText(name);
-        QTest::keyClick(edit, Qt::Key_Return);
-    });
-}
 
 class Export : public ::testing::Test {
 protected:

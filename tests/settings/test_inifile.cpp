@@ -10,6 +10,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using kv::IniFile;
 
@@ -130,6 +131,63 @@ TEST(IniFile, SaveReplacesTheFileOnlyWhenComplete)
 
     // A folder that does not exist: a clear failure.
     EXPECT_FALSE(ini.save(dir.filePath("missing/Config.ini"), &error));
+}
+
+// Only a regular file of a sane size is read: a FIFO would wait for a writer forever, a link
+// to /dev/zero never ends, a directory holds nothing. Each fails at once, with a reason, and
+// leaves the profile as it was.
+TEST(IniFile, LoadReadsOnlyARegularFileOfSaneSize)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.ini"), zero = dir.filePath("zero.ini"), folder = dir.filePath("dir.ini"),
+                  huge = dir.filePath("huge.ini");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    {
+        QFile f(huge); // sparse: no disk space taken
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(IniFile::kMaxFileSize + 1));
+    }
+    for (const QString &path : {fifo, zero, folder, huge}) {
+        IniFile ini = IniFile::fromBytes("[View]\r\nPage=3\r\n");
+        QString error;
+        EXPECT_FALSE(ini.load(path, &error)) << path.toStdString();
+        EXPECT_FALSE(error.isEmpty()) << path.toStdString();
+        EXPECT_EQ(ini.intValue("View", "Page", 1), 3) << path.toStdString();
+    }
+}
+
+// A value that reading would change (blanks at an end, a pair of enclosing quotes) is written
+// quoted and reads back whole; any other value is written as it is, as the installer and older
+// versions write it; a line break cannot be stored and changes nothing.
+TEST(IniFile, EveryStorableValueReadsBackWhole)
+{
+    const struct {
+        const char *value;
+        const char *line;
+    } cases[] = {
+        {"C:\\KV\\Data\\", "DB=C:\\KV\\Data\\\r\n"},
+        {"/srv/Data ", "DB=\"/srv/Data \"\r\n"},
+        {" /srv/Data", "DB=\" /srv/Data\"\r\n"},
+        {"\tData\t", "DB=\"\tData\t\"\r\n"},
+        {"\"quoted\"", "DB=\"\"quoted\"\"\r\n"},
+        {"\"half", "DB=\"half\r\n"},
+        {" ", "DB=\" \"\r\n"},
+        {"", "DB=\r\n"},
+    };
+    for (const auto &c : cases) {
+        IniFile ini;
+        ASSERT_TRUE(ini.setValue("View", "DB", QString::fromUtf8(c.value))) << c.value;
+        const QByteArray bytes = ini.toBytes();
+        EXPECT_TRUE(bytes.endsWith(c.line)) << bytes.toStdString();
+        EXPECT_EQ(IniFile::fromBytes(bytes).value("View", "DB", "?"), QString::fromUtf8(c.value)) << c.value;
+    }
+    IniFile ini = IniFile::fromBytes("[View]\r\nDB=C:\\KV\r\n");
+    for (const char *broken : {"C:\\KV\r\n[View]\r\nPage=8", "a\nb"}) {
+        EXPECT_FALSE(ini.setValue("View", "DB", QString::fromUtf8(broken)));
+        EXPECT_EQ(ini.toBytes(), QByteArray("[View]\r\nDB=C:\\KV\r\n"));
+    }
 }
 
 TEST(AppSettings, DefaultsAndBothMeanings)

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -291,4 +293,46 @@ TEST_F(Settings, AProgramFolderThatCannotBeWrittenUsesTheUsersCopySeededFromIt)
     const SettingsFiles writable = locateSettings(program, user, true);
     EXPECT_EQ(writable.file, program + "Config.ini");
     EXPECT_TRUE(writable.seed.isEmpty());
+}
+
+// A settings file that is a FIFO, a link to an endless device or a folder: the start goes on
+// with the defaults at once, and the close says once that the settings were not saved.
+TEST_F(Settings, ASettingsFileThatIsNoFileGivesDefaultsAndOneMessageAtClose)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo/Config.ini")),
+                  zero = dir.filePath(QStringLiteral("zero/Config.ini")),
+                  folder = dir.filePath(QStringLiteral("folder/Config.ini"));
+    for (const QString &p : {fifo, zero, folder})
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(p).absolutePath()));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString &p : {fifo, zero, folder}) {
+        messages.clear();
+        auto form = start(p);
+        EXPECT_TRUE(form->N21->isChecked()) << p.toStdString();
+        EXPECT_EQ(form->openDialogDir, form->dataDir());
+        EXPECT_TRUE(messages.isEmpty()) << "nothing is said at start";
+        closeWindow(*form);
+        ASSERT_EQ(messages.size(), 1) << p.toStdString();
+        EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Настройки не сохранены в файл ")))
+            << messages[0].toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(fifo) && !QFileInfo(fifo).isFile() && QFileInfo(folder).isDir())
+        << "each is left as it was";
+    EXPECT_EQ(QFileInfo(zero).symLinkTarget(), QStringLiteral("/dev/zero"));
+}
+
+TEST_F(Settings, ADataFolderWithBlanksAtItsEndsSurvivesARestart)
+{
+    for (const QString &folder : {QStringLiteral("/srv/Замеры "), QStringLiteral(" /srv/data  ")}) {
+        QFile::remove(path);
+        auto form = start(path);
+        form->openDialogDir = folder; // as the open dialog leaves it
+        closeWindow(*form);
+        auto again = start(path);
+        EXPECT_EQ(again->openDialogDir, folder);
+        EXPECT_EQ(again->saveDialogDir, folder);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'\n').toStdString();
 }

@@ -1,11 +1,13 @@
 #include "charts/widgets/chartexport.h"
 
+#include "platform/replacefile.h"
+
+#include <QBuffer>
 #include <QImageWriter>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QWidget>
 #include <algorithm>
 
@@ -39,6 +41,19 @@ QImage grab(const Source &src)
 namespace {
 
 const QString kNotDrawn = QStringLiteral("The 3D surface could not be drawn (no OpenGL).");
+const QString kPdfNotStarted = QStringLiteral("The PDF document could not be started.");
+
+// The file is made in memory and then replaces the old one in one step, which checks every
+// byte that reaches the disk.
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QString why;
+    if (kv::replaceFileWith(path, bytes, &why))
+        return true;
+    if (error)
+        *error = cannotCreateText(path, why);
+    return false;
+}
 
 bool saveImage(const QImage &img, const QString &path, const char *format, int quality, QString *error)
 {
@@ -47,13 +62,9 @@ bool saveImage(const QImage &img, const QString &path, const char *format, int q
             *error = cannotCreateText(path, kNotDrawn);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = cannotCreateText(path, file.errorString());
-        return false;
-    }
-    QImageWriter writer(&file, format);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
     if (quality >= 0) {
         writer.setQuality(quality);
         writer.setOptimizedWrite(true); // quality over speed
@@ -61,15 +72,9 @@ bool saveImage(const QImage &img, const QString &path, const char *format, int q
     if (!writer.write(img)) {
         if (error)
             *error = cannotCreateText(path, writer.errorString());
-        file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
-        if (error)
-            *error = cannotCreateText(path, file.errorString());
-        return false;
-    }
-    return true;
+    return writeFile(path, buffer.data(), error);
 }
 
 } // namespace
@@ -92,17 +97,13 @@ bool savePdf(const Source &src, const QString &path, QString *error)
             *error = cannotCreateText(path, kNotDrawn);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = cannotCreateText(path, file.errorString());
-        return false;
-    }
     const QSize px = src.size();
     // One page unit per screen pixel: the chart keeps its proportions and its fonts their size.
     const int dpi = src.widget ? src.widget->logicalDpiX() : 96;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     {
-        QPdfWriter pdf(&file);
+        QPdfWriter pdf(&buffer);
         pdf.setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
         pdf.setCreator(QStringLiteral("KV-37m"));
         pdf.setResolution(dpi);
@@ -112,22 +113,20 @@ bool savePdf(const Source &src, const QString &path, QString *error)
         QPainter p;
         if (!p.begin(&pdf)) {
             if (error)
-                *error = cannotCreateText(path, QStringLiteral("The PDF document could not be started."));
-            file.cancelWriting();
+                *error = cannotCreateText(path, kPdfNotStarted);
             return false;
         }
         if (src.renderImage)
             p.drawImage(QRect(QPoint(), px), picture);
         else
             src.widget->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        p.end();
+        if (!p.end()) {
+            if (error)
+                *error = cannotCreateText(path, QStringLiteral("The PDF document could not be finished."));
+            return false;
+        }
     }
-    if (!file.commit()) {
-        if (error)
-            *error = cannotCreateText(path, file.errorString());
-        return false;
-    }
-    return true;
+    return writeFile(path, buffer.data(), error);
 }
 
 bool paintInto(QPainter &p, const Source &src, const QRect &box)

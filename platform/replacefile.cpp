@@ -1,0 +1,62 @@
+#include "replacefile.h"
+
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+
+namespace kv {
+
+QString fileErrorText(const QFileDevice &f, int savedErrno)
+{
+    const QString text = f.errorString();
+    if (!text.isEmpty() && text != QLatin1String("Unknown error"))
+        return text;
+    return savedErrno != 0 ? QString::fromLocal8Bit(std::strerror(savedErrno)) : text;
+}
+
+namespace {
+
+// Writes all bytes; false, with errno kept, at the first short or failed write.
+bool writeAllBytes(QFileDevice &f, const QByteArray &bytes, int *savedErrno)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        errno = 0;
+        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
+        if (n <= 0) {
+            *savedErrno = errno;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool replaceFileWith(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile f(path);
+    int savedErrno = 0;
+    // Unbuffered: a buffered QSaveFile can commit a file whose last buffer never reached the
+    // disk, as commit() does not report a failed final flush.
+    errno = 0;
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (!ok)
+        savedErrno = errno;
+    ok = ok && writeAllBytes(f, bytes, &savedErrno);
+    if (ok) {
+        errno = 0;
+        ok = f.commit();
+        if (!ok)
+            savedErrno = errno;
+    }
+    if (!ok) {
+        if (error)
+            *error = fileErrorText(f, savedErrno);
+        f.cancelWriting();
+    }
+    return ok;
+}
+
+} // namespace kv

@@ -1,0 +1,20 @@
+#pragma once
+// Replacing a file's contents in one step: the bytes go to a temporary file in the same folder
+// that takes the old file's place only when every byte is written, so a full disk or a failed
+// write leaves the old file as it was and no stray temporary file behind.
+#include <QByteArray>
+#include <QString>
+
+class QFileDevice;
+
+namespace kv {
+
+// False, with `error` naming the system's cause ("No space left on device", "File too large",
+// "Permission denied"), when the file could not be replaced.
+bool replaceFileWith(const QString &path, const QByteArray &bytes, QString *error);
+
+// The cause of a failed operation on `f` in words: Qt's text, or the text of `savedErrno` where
+// Qt could only say "Unknown error".
+QString fileErrorText(const QFileDevice &f, int savedErrno);
+
+} // namespace kv

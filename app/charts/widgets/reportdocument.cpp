@@ -1,36 +1,16 @@
 #include "charts/widgets/reportdocument.h"
 
 #include "charts/widgets/chartexport.h"
+#include "platform/replacefile.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
-#include <cerrno>
-#include <cstring>
 
 namespace {
 constexpr int kDpi = 96;
 constexpr int kMargin = 57;       // 15 mm
 constexpr int kFooterHeight = 30; // the page number line and the gap above it
-
-// A temporary file beside the target takes its place only once every byte is written.
-bool replaceFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    errno = 0;
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return true;
-    const int cause = errno;
-    // Qt names a full disk "Unknown error"; the system's own words name it.
-    QString why = file.errorString();
-    if (cause != 0 && (why.isEmpty() || why == QLatin1String("Unknown error")))
-        why = QString::fromLocal8Bit(std::strerror(cause));
-    file.cancelWriting();
-    if (error)
-        *error = chartexport::cannotCreateText(path, why);
-    return false;
-}
 } // namespace
 
 ReportDocument::ReportDocument(const QString &path, int pageCount, const QString &footer)
@@ -108,7 +88,13 @@ bool ReportDocument::finish(QString *error)
             *error = chartexport::cannotCreateText(path_, QStringLiteral("The PDF document could not be finished."));
         return false;
     }
-    return replaceFile(path_, buffer_.data(), error);
+    // The whole document replaces the old file in one checked step.
+    QString why;
+    if (kv::replaceFileWith(path_, buffer_.data(), &why))
+        return true;
+    if (error)
+        *error = chartexport::cannotCreateText(path_, why);
+    return false;
 }
 
 int ReportDocument::drawText(int y, const QString &text, const QFont &f, int flags)

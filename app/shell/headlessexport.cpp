@@ -65,7 +65,7 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &te
 int runHeadlessExport(int argc, char **argv, const LaunchRequest &r)
 {
     qInstallMessageHandler(quietMessages);
-    // Without a display the export draws offscreen (the 3D surface needs one to render).
+    // Without a display the export draws offscreen: every chart, the surface too, paints there.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

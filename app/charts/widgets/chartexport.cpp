@@ -23,10 +23,6 @@ QString cannotCreateText(const QString &path, const QString &cause)
 QImage grab(const Source &src)
 {
     const QSize size = src.size();
-    if (src.renderImage) {
-        const QImage img = src.renderImage(size);
-        return img.isNull() ? img : img.convertToFormat(QImage::Format_RGB32);
-    }
     QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
@@ -37,7 +33,7 @@ QImage grab(const Source &src)
 
 namespace {
 
-const QString kNotDrawn = QStringLiteral("The 3D surface could not be drawn (no OpenGL).");
+const QString kNotDrawn = QStringLiteral("The chart has no size to be drawn at.");
 
 bool saveImage(const QImage &img, const QString &path, const char *format, int quality, QString *error)
 {
@@ -85,12 +81,6 @@ bool saveJpeg(const Source &src, const QString &path, QString *error)
 
 bool savePdf(const Source &src, const QString &path, QString *error)
 {
-    const QImage picture = src.renderImage ? grab(src) : QImage();
-    if (src.renderImage && picture.isNull()) {
-        if (error)
-            *error = cannotCreateText(path, kNotDrawn);
-        return false;
-    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -115,10 +105,7 @@ bool savePdf(const Source &src, const QString &path, QString *error)
             file.cancelWriting();
             return false;
         }
-        if (src.renderImage)
-            p.drawImage(QRect(QPoint(), px), picture);
-        else
-            src.widget->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        src.widget->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
         p.end();
     }
     if (!file.commit()) {

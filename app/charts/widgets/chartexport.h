@@ -1,9 +1,8 @@
 #pragma once
-// Writing a chart as a picture or a PDF page. A chart is a widget drawn with QPainter, or,
-// for the 3D surface, an image the graph renders itself.
+// Writing a chart as a picture or a PDF page. Every chart, the 3D surface included, is a widget
+// drawn with QPainter, so the pictures and the PDF show what the screen shows.
 #include <QImage>
 #include <QString>
-#include <functional>
 
 class QWidget;
 
@@ -11,21 +10,17 @@ namespace chartexport {
 
 struct Source {
     QWidget *widget = nullptr;
-    // Set for charts that cannot draw onto a painter (the 3D surface): one frame at a size.
-    std::function<QImage(const QSize &)> renderImage;
     QSize size() const;
 };
 
-// The chart at its pixel size on screen, opaque RGB (BMP and JPEG keep 24 bits of it); null
-// when the surface cannot render.
+// The chart at its pixel size on screen, opaque RGB (BMP and JPEG keep 24 bits of it).
 QImage grab(const Source &src);
 
 // BMP (24-bit) and JPEG (quality 95). The file is written in full or not at all; on failure
 // `error` names the file and the cause.
 bool saveBitmap(const Source &src, const QString &path, QString *error);
 bool saveJpeg(const Source &src, const QString &path, QString *error);
-// One PDF 1.4 page the size of the chart: widgets as vectors with their text as text, an
-// image source as its picture.
+// One PDF 1.4 page the size of the chart: shapes as vectors, text as text.
 bool savePdf(const Source &src, const QString &path, QString *error);
 
 // "Cannot create file "<path>". <cause>"

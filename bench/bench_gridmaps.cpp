@@ -74,5 +74,9 @@ int main(int argc, char **argv)
     const double first = bench::seconds([&] { surface.renderImage(QSize(646, 308)); }) * 1000;
     bench::figure("surface_first_frame_999x99", first, "ms");
     bench::figure("surface_frame_999x99", medianMs(5, [&] { surface.renderImage(QSize(646, 308)); }), "ms");
+    size_t cells = 0;
+    bench::figure("surface_geometry_999x99", medianMs(5, [&] { cells = surface.frame(QSize(646, 308)).cells.size(); }),
+                  "ms");
+    bench::figure("surface_cells_999x99", double(cells), "count");
     return 0;
 }

@@ -118,11 +118,6 @@ std::vector<SurfaceCell> surfaceCells(const SurfaceGrid &grid, const SurfaceProj
     const std::vector<int> zs = cuts(nz, blockSize(projection.pixelsPerZ(), options.minCellPixels));
     out.reserve(xs.size() * zs.size());
 
-    // Back to front for a height field: walk each axis from its far end, the axis that runs
-    // most along the line of sight outermost.
-    const bool xBackHigh = projection.depthPerX() > 0, zBackHigh = projection.depthPerZ() > 0;
-    const bool xOuter = std::abs(projection.depthPerX()) * nx >= std::abs(projection.depthPerZ()) * nz;
-    const int bx = int(xs.size()) - 1, bz = int(zs.size()) - 1;
     auto emitBlock = [&](int i, int k) {
         const int x0 = xs[size_t(i)], x1 = xs[size_t(i) + 1], z0 = zs[size_t(k)], z1 = zs[size_t(k) + 1];
         if (missing.in(x0, z0, x1, z1) == 0) {
@@ -130,21 +125,28 @@ std::vector<SurfaceCell> surfaceCells(const SurfaceGrid &grid, const SurfaceProj
             return;
         }
         // A block with a hole: its own cells, each left out when a corner is missing.
-        const int sx = x1 - x0, sz = z1 - z0;
-        for (int a = 0; a < (xOuter ? sx : sz); ++a)
-            for (int b = 0; b < (xOuter ? sz : sx); ++b) {
-                const int ci = xOuter ? a : b, ck = xOuter ? b : a;
-                const int x = xBackHigh ? x1 - 1 - ci : x0 + ci;
-                const int z = zBackHigh ? z1 - 1 - ck : z0 + ck;
+        for (int x = x0; x < x1; ++x)
+            for (int z = z0; z < z1; ++z)
                 if (missing.in(x, z, x + 1, z + 1) == 0)
                     maker.add(x, z, x + 1, z + 1, out);
-            }
     };
-    for (int a = 0; a < (xOuter ? bx : bz); ++a)
-        for (int b = 0; b < (xOuter ? bz : bx); ++b) {
-            const int i = xOuter ? a : b, k = xOuter ? b : a;
-            emitBlock(xBackHigh ? bx - 1 - i : i, zBackHigh ? bz - 1 - k : k);
-        }
+    for (size_t i = 0; i + 1 < xs.size(); ++i)
+        for (size_t k = 0; k + 1 < zs.size(); ++k)
+            emitBlock(int(i), int(k));
+
+    // Back to front for a height field seen from above: the cells farthest from the eye
+    // along the floor first.
+    std::vector<std::pair<double, size_t>> keys(out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        const SurfaceCell &c = out[i];
+        keys[i] = {-projection.floorDistance((c.x0 + c.x1) / 2.0, (c.z0 + c.z1) / 2.0), i};
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<SurfaceCell> sorted;
+    sorted.reserve(out.size());
+    for (const auto &k : keys)
+        sorted.push_back(out[k.second]);
+    out = std::move(sorted);
     return out;
 }
 

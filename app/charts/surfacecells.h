@@ -2,7 +2,7 @@
 // The cells of the 3D surface, ready to paint: projected, in back-to-front order, clipped to
 // the value range of the box. A cell whose corner node is missing (a separator row, a row past
 // the end of the table, a text that is no number) is left out, so holes show as holes. Where
-// cells are smaller than a pixel, blocks of them are drawn as one.
+// cells come out smaller than two pixels, blocks of them are drawn as one.
 #include "charts/surfaceprojection.h"
 
 #include <QPointF>
@@ -30,7 +30,7 @@ struct SurfaceCell {
 
 struct SurfaceCellOptions {
     bool smooth = false;        // colour by the mean of the four corners, else by corner (x0, z0)
-    double minCellPixels = 1.0; // cells smaller than this on screen are merged into blocks
+    double minCellPixels = 2.0; // cells smaller than this on screen are merged into blocks
 };
 
 // The cells in painting order: every cell comes after the cells behind it.

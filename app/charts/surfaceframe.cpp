@@ -10,27 +10,45 @@ namespace {
 constexpr double kLabelGap = 6;   // between an axis edge and its labels
 constexpr double kLabelSpace = 2; // the least room between two labels
 
-struct Edge {
-    QPointF a, b; // projected ends: a at the axis minimum, b at its maximum
-    QPointF outward;
+struct Point3 {
+    double x, y, z;
 };
 
-Edge edgeAwayFrom(QPointF a, QPointF b, QPointF centre)
+// An edge of the box that carries an axis: from the axis minimum at a to its maximum at b.
+struct Edge {
+    const SurfaceProjection *p;
+    Point3 a, b;
+    QPointF outward; // on screen, away from the box
+
+    QPointF at(double t) const { return p->map(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t); }
+};
+
+// Labels stand in a column beside an edge that runs up the screen, in a row under or over one
+// that runs across it, on the side away from the box's centre.
+Edge edgeAwayFrom(const SurfaceProjection &p, Point3 a, Point3 b)
 {
-    const QPointF d = b - a;
-    const double len = std::hypot(d.x(), d.y());
-    QPointF n = len > 1e-9 ? QPointF(-d.y() / len, d.x() / len) : QPointF(0, 1);
-    const QPointF mid = (a + b) / 2;
-    if (QPointF::dotProduct(n, mid - centre) < 0)
-        n = -n;
-    return {a, b, n};
+    Edge e{&p, a, b, {}};
+    const QPointF d = e.at(1) - e.at(0), off = e.at(0.5) - p.centre();
+    if (std::abs(d.y()) > std::abs(d.x()))
+        e.outward = QPointF(off.x() > 0 ? 1 : -1, 0);
+    else
+        e.outward = QPointF(0, off.y() < 0 ? -1 : 1);
+    return e;
 }
 
-QRectF labelRect(QPointF at, QPointF outward, QSizeF size)
+// The label beside its tick, moved out along `outward` past the whole box, so that no label
+// lies over the surface where it bulges beyond the edge.
+QRectF labelRect(const Edge &edge, double t, QSizeF size)
 {
-    const double push =
-        kLabelGap + std::abs(outward.x()) * size.width() / 2 + std::abs(outward.y()) * size.height() / 2;
-    const QPointF c = at + outward * push;
+    const QPointF at = edge.at(t), n = edge.outward;
+    const SurfaceBox &b = edge.p->box();
+    double clear = 0;
+    for (int i = 0; i < 8; ++i) {
+        const QPointF c = edge.p->map(i & 1 ? b.xMax : 0, i & 2 ? b.yMax : b.yMin, i & 4 ? b.zMax : 0);
+        clear = std::max(clear, QPointF::dotProduct(c - at, n));
+    }
+    const double push = clear + kLabelGap + std::abs(n.x()) * size.width() / 2 + std::abs(n.y()) * size.height() / 2;
+    const QPointF c = at + n * push;
     return {c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height()};
 }
 
@@ -59,9 +77,12 @@ AxisLabels layAxis(SurfaceAxis axis, double min, double max, double desired, con
         for (double v : cand.ticks) {
             const double t = span > 0 ? (v - min) / span : 0;
             const QString text = surfaceLabelText(v);
-            const QRectF r = labelRect(edge.a + (edge.b - edge.a) * t, edge.outward, textSize(text));
-            if (!cand.labels.empty() && crowded(cand.labels.back().rect, r))
+            const QRectF r = labelRect(edge, t, textSize(text));
+            if (!cand.labels.empty() && crowded(cand.labels.back().rect, r)) {
                 apart = false;
+                if (step < span) // a wider step is still to come: no need to lay this one out
+                    break;
+            }
             cand.labels.push_back({axis, v, text, r});
         }
         best = std::move(cand);
@@ -139,20 +160,29 @@ SurfaceFrame buildSurfaceFrame(const SurfaceGrid &grid, const SurfaceFrameInput 
     f.projection = SurfaceProjection(bx, input.camera, area);
     const SurfaceProjection &p = f.projection;
     const SurfaceBox &b = p.box();
-    const QPointF centre = p.centre();
 
-    // Walls: the back and the side wall are the ones away from the viewer.
-    const double zb = p.depthPerZ() >= 0 ? b.zMax : 0;
-    const double xs = p.depthPerX() > 1e-12 ? b.xMax : 0;
-    f.walls.push_back(
-        {SurfaceWallKind::Back,
-         {p.map(0, b.yMin, zb), p.map(b.xMax, b.yMin, zb), p.map(b.xMax, b.yMax, zb), p.map(0, b.yMax, zb)}});
-    f.walls.push_back(
-        {SurfaceWallKind::Side,
-         {p.map(xs, b.yMin, 0), p.map(xs, b.yMin, b.zMax), p.map(xs, b.yMax, b.zMax), p.map(xs, b.yMax, 0)}});
-    f.walls.push_back(
-        {SurfaceWallKind::Floor,
-         {p.map(0, b.yMin, 0), p.map(b.xMax, b.yMin, 0), p.map(b.xMax, b.yMin, b.zMax), p.map(0, b.yMin, b.zMax)}});
+    // Walls: those seen from inside the box lie behind all that is in it. The far wall across
+    // the depth is the opaque back wall; the side walls and the floor are half transparent.
+    using W = SurfaceProjection::Wall;
+    const bool backFar = p.seenFromInside(W::Back), frontFar = !backFar && p.seenFromInside(W::Front);
+    const double zb = backFar ? b.zMax : 0;
+    if (backFar || frontFar)
+        f.walls.push_back(
+            {SurfaceWallKind::Back,
+             {p.map(0, b.yMin, zb), p.map(b.xMax, b.yMin, zb), p.map(b.xMax, b.yMax, zb), p.map(0, b.yMax, zb)}});
+    std::vector<double> sides;
+    if (p.seenFromInside(W::Left))
+        sides.push_back(0);
+    if (p.seenFromInside(W::Right))
+        sides.push_back(b.xMax);
+    for (double xs : sides)
+        f.walls.push_back(
+            {SurfaceWallKind::Side,
+             {p.map(xs, b.yMin, 0), p.map(xs, b.yMin, b.zMax), p.map(xs, b.yMax, b.zMax), p.map(xs, b.yMax, 0)}});
+    if (p.seenFromInside(W::Floor))
+        f.walls.push_back(
+            {SurfaceWallKind::Floor,
+             {p.map(0, b.yMin, 0), p.map(b.xMax, b.yMin, 0), p.map(b.xMax, b.yMin, b.zMax), p.map(0, b.yMin, b.zMax)}});
 
     // Value axis on the leftmost vertical edge (the farther one of a tie), bottom axis on the
     // nearer floor edge along x, depth axis on the floor edge along z that lies to the right.
@@ -170,14 +200,11 @@ SurfaceFrame buildSurfaceFrame(const SurfaceGrid &grid, const SurfaceFrameInput 
                 }
             }
     }
-    const Edge valueEdge = edgeAwayFrom(p.map(vx, b.yMin, vz), p.map(vx, b.yMax, vz), centre);
-    const double dz0 = p.depth(b.xMax / 2, b.yMin, 0), dz1 = p.depth(b.xMax / 2, b.yMin, b.zMax);
-    const double ez = std::abs(dz0 - dz1) < 1e-12
-                          ? (p.map(b.xMax / 2, b.yMin, 0).y() >= p.map(b.xMax / 2, b.yMin, b.zMax).y() ? 0 : b.zMax)
-                          : (dz0 < dz1 ? 0 : b.zMax);
-    const Edge bottomEdge = edgeAwayFrom(p.map(0, b.yMin, ez), p.map(b.xMax, b.yMin, ez), centre);
+    const Edge valueEdge = edgeAwayFrom(p, {vx, b.yMin, vz}, {vx, b.yMax, vz});
+    const double ez = p.floorDistance(b.xMax / 2, 0) <= p.floorDistance(b.xMax / 2, b.zMax) ? 0 : b.zMax;
+    const Edge bottomEdge = edgeAwayFrom(p, {0, b.yMin, ez}, {b.xMax, b.yMin, ez});
     const double ex = p.map(0, b.yMin, b.zMax / 2).x() > p.map(b.xMax, b.yMin, b.zMax / 2).x() ? 0 : b.xMax;
-    const Edge depthEdge = edgeAwayFrom(p.map(ex, b.yMin, 0), p.map(ex, b.yMin, b.zMax), centre);
+    const Edge depthEdge = edgeAwayFrom(p, {ex, b.yMin, 0}, {ex, b.yMin, b.zMax});
 
     const AxisLabels values = layAxis(SurfaceAxis::Value, b.yMin, b.yMax, input.valueIncrement, valueEdge, textSize);
     const AxisLabels bottoms = layAxis(SurfaceAxis::Bottom, 0, b.xMax, 1, bottomEdge, textSize);
@@ -198,21 +225,28 @@ SurfaceFrame buildSurfaceFrame(const SurfaceGrid &grid, const SurfaceFrameInput 
             f.labels.push_back(l);
         }
 
-    // Grid lines at the labelled steps, on the back wall, the side wall and the floor.
+    // Grid lines at the labelled steps, on the walls that are drawn.
     auto line = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
         f.gridLines.push_back({p.map(x0, y0, z0), p.map(x1, y1, z1)});
     };
+    const bool backWall = backFar || frontFar, floor = p.seenFromInside(W::Floor);
     for (double y : values.ticks) {
-        line(0, y, zb, b.xMax, y, zb);
-        line(xs, y, 0, xs, y, b.zMax);
+        if (backWall)
+            line(0, y, zb, b.xMax, y, zb);
+        for (double xs : sides)
+            line(xs, y, 0, xs, y, b.zMax);
     }
     for (double x : bottoms.ticks) {
-        line(x, b.yMin, zb, x, b.yMax, zb);
-        line(x, b.yMin, 0, x, b.yMin, b.zMax);
+        if (backWall)
+            line(x, b.yMin, zb, x, b.yMax, zb);
+        if (floor)
+            line(x, b.yMin, 0, x, b.yMin, b.zMax);
     }
     for (double z : depths.ticks) {
-        line(xs, b.yMin, z, xs, b.yMax, z);
-        line(0, b.yMin, z, b.xMax, b.yMin, z);
+        for (double xs : sides)
+            line(xs, b.yMin, z, xs, b.yMax, z);
+        if (floor)
+            line(0, b.yMin, z, b.xMax, b.yMin, z);
     }
 
     f.cells = surfaceCells(grid, p, {input.smooth, input.minCellPixels});

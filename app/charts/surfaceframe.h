@@ -49,7 +49,7 @@ struct SurfaceFrameInput {
     SurfaceCamera camera;
     double valueIncrement = 2; // the left axis increment; the drawn step may be wider
     bool smooth = false;
-    double minCellPixels = 1.0;
+    double minCellPixels = 2.0; // blocks of cells smaller than this are painted as one
 };
 
 // Pixel size of a label's text in the font the widget draws with.

@@ -12,6 +12,7 @@ namespace {
 // Height of the box relative to its length: about the proportions of the chart area.
 constexpr double kBoxHeight = 0.5;
 constexpr double kFitZoom = 70.0;
+constexpr double kEye = 4.0; // distance of the eye from the box's centre, in box lengths
 
 } // namespace
 
@@ -38,8 +39,12 @@ SurfaceProjection::SurfaceProjection(const SurfaceBox &box, const SurfaceCamera 
     sinA_ = std::sin(a);
     cosE_ = std::cos(e);
     sinE_ = std::sin(e);
-    dDepthX_ = -sinA_ * cosE_ * w_ / box_.xMax;
-    dDepthZ_ = cosA_ * cosE_ * d_ / box_.zMax;
+    // The eye on the line of sight through the centre, behind the screen: (0, sin e, -cos e)
+    // turned back into the box's axes.
+    const double ry = kEye * sinE_, rz = -kEye * cosE_;
+    eyeX_ = -rz * sinA_;
+    eyeZ_ = rz * cosA_;
+    eyeY_ = ry;
 
     // Fit the eight corners at scale 1 into the area, then apply the zoom about its centre.
     scale_ = 1;
@@ -75,7 +80,8 @@ QPointF SurfaceProjection::map(double x, double y, double z) const
     const double rx = wx * cosA_ + wz * sinA_;
     const double rz = -wx * sinA_ + wz * cosA_;
     const double sy = wy * cosE_ + rz * sinE_;
-    return {ox_ + rx * scale_, oy_ - sy * scale_};
+    const double f = kEye / (kEye + rz * cosE_ - wy * sinE_);
+    return {ox_ + rx * f * scale_, oy_ - sy * f * scale_};
 }
 
 double SurfaceProjection::depth(double x, double y, double z) const
@@ -86,16 +92,50 @@ double SurfaceProjection::depth(double x, double y, double z) const
     return rz * cosE_ - wy * sinE_;
 }
 
+double SurfaceProjection::floorDistance(double x, double z) const
+{
+    double wx, wy, wz;
+    world(x, box_.yMin, z, wx, wy, wz);
+    return (wx - eyeX_) * (wx - eyeX_) + (wz - eyeZ_) * (wz - eyeZ_);
+}
+
+bool SurfaceProjection::seenFromInside(Wall w) const
+{
+    switch (w) {
+    case Wall::Left:
+        return eyeX_ > -w_ / 2;
+    case Wall::Right:
+        return eyeX_ < w_ / 2;
+    case Wall::Front:
+        return eyeZ_ > -d_ / 2;
+    case Wall::Back:
+        return eyeZ_ < d_ / 2;
+    case Wall::Floor:
+        return eyeY_ > -h_ / 2;
+    }
+    return false;
+}
+
 double SurfaceProjection::pixelsPerX() const
 {
-    const QPointF d = map(1, box_.yMin, 0) - map(0, box_.yMin, 0);
-    return std::hypot(d.x(), d.y());
+    double best = std::numeric_limits<double>::max();
+    for (double z : {0.0, box_.zMax - 1})
+        for (double x : {0.0, box_.xMax - 1}) {
+            const QPointF d = map(x + 1, box_.yMin, z) - map(x, box_.yMin, z);
+            best = std::min(best, std::hypot(d.x(), d.y()));
+        }
+    return best;
 }
 
 double SurfaceProjection::pixelsPerZ() const
 {
-    const QPointF d = map(0, box_.yMin, 1) - map(0, box_.yMin, 0);
-    return std::hypot(d.x(), d.y());
+    double best = std::numeric_limits<double>::max();
+    for (double z : {0.0, box_.zMax - 1})
+        for (double x : {0.0, box_.xMax - 1}) {
+            const QPointF d = map(x, box_.yMin, z + 1) - map(x, box_.yMin, z);
+            best = std::min(best, std::hypot(d.x(), d.y()));
+        }
+    return best;
 }
 
 QPointF SurfaceProjection::centre() const

@@ -1,6 +1,7 @@
 #pragma once
 // The 3D box of the surface view seen through the chart's camera: rotation about the vertical
-// axis, elevation, zoom and the depth of the box. The projection is orthographic and fitted
+// axis, elevation, zoom and the depth of the box. The projection has a mild perspective (the
+// eye three box lengths away), so the walls show even from straight ahead, and it is fitted
 // into a pixel rectangle, so the box with its labels fills the widget at the 70 % zoom.
 #include <QPointF>
 #include <QRectF>
@@ -28,10 +29,14 @@ public:
     QPointF map(double x, double y, double z) const;
     // Distance from the viewer along the line of sight: larger is farther.
     double depth(double x, double y, double z) const;
-    // Change of depth for one unit along x and along z (the sign says which way is back).
-    double depthPerX() const { return dDepthX_; }
-    double depthPerZ() const { return dDepthZ_; }
-    // Projected length in pixels of one unit along x and along z, at the floor.
+    // Squared distance on the floor plane from the eye to the point (x, z): cells farther
+    // away are painted first.
+    double floorDistance(double x, double z) const;
+    // Whether the eye lies inside the box's half-space of each wall, so that the wall is seen
+    // from within the box and lies behind everything in it.
+    enum class Wall { Left, Right, Front, Back, Floor };
+    bool seenFromInside(Wall w) const;
+    // Projected length in pixels of one unit along x and along z on the floor, where shortest.
     double pixelsPerX() const;
     double pixelsPerZ() const;
     // Projected centre of the box.
@@ -44,7 +49,7 @@ private:
     double w_ = 1, h_ = 0.5, d_ = 0.5; // world size of the box
     double cosA_ = 1, sinA_ = 0, cosE_ = 1, sinE_ = 0;
     double scale_ = 1, ox_ = 0, oy_ = 0;
-    double dDepthX_ = 0, dDepthZ_ = 0;
+    double eyeX_ = 0, eyeY_ = 0, eyeZ_ = 0; // the eye in world units
 };
 
 } // namespace kv

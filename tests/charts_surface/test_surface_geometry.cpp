@@ -104,7 +104,7 @@ TEST(SurfaceHoles, NoDrawnCellTouchesAMissingNode)
     } cases[] = {
         {"separator row", table(36, {7}), 12, 3, 1},
         {"nodes past the end", table(20), 12, 3, 52 - 20 - 7},
-        {"first node", table(36, {0}), 12, 3, 4}, // (0,0), its closing node, (12,0), the corner
+        {"first node", table(36, {0}), 12, 3, 4},                     // (0,0), its closing node, (12,0), the corner
         {"whole missing grid row", table(36, {9, 10, 11}), 12, 3, 4}, // and its closing node
         {"grid larger than the data", table(100), 40, 16, 41 * 17 - 100 - 7},
         {"missing rows in a merged grid", table(99 * 999, {5000, 5001, 5002, 70000}), 999, 99, 4},
@@ -154,26 +154,22 @@ TEST(SurfaceCells, BackToFrontAndMergedBelowAPixel)
     const kv::SurfaceGrid small = gridOf(table(36), 12, 3);
     for (const kv::SurfaceCamera &cam : kCameras) {
         const SurfaceFrame f = frameOf(small, cam, {625, 282});
+        // Of two neighbours, the one farther from the eye along the floor is painted first.
         std::map<std::pair<int, int>, size_t> order;
         for (size_t i = 0; i < f.cells.size(); ++i)
             order[{f.cells[i].x0, f.cells[i].z0}] = i;
-        auto depth = [&](int x, int z) {
-            return f.projection.depth(x + 0.5, small.at(x, z), z + 0.5); // the floor plane under the cell
-        };
-        // Of two neighbours, the one farther away is painted first.
         for (const auto &[xz, i] : order)
             for (const auto &[dx, dz] : {std::pair{1, 0}, std::pair{0, 1}}) {
                 auto it = order.find({xz.first + dx, xz.second + dz});
                 if (it == order.end())
                     continue;
-                const double d0 = f.projection.depth(xz.first + 0.5, 0, xz.second + 0.5);
-                const double d1 = f.projection.depth(it->first.first + 0.5, 0, it->first.second + 0.5);
+                const double d0 = f.projection.floorDistance(xz.first + 0.5, xz.second + 0.5);
+                const double d1 = f.projection.floorDistance(it->first.first + 0.5, it->first.second + 0.5);
                 if (std::abs(d0 - d1) < 1e-12)
                     continue;
                 EXPECT_EQ(d0 > d1, i < it->second)
                     << "rotation " << cam.rotation << " cell " << xz.first << "," << xz.second;
             }
-        (void)depth;
     }
 
     // The largest grid at the form size: blocks of cells, each at least a pixel, covering it all.

@@ -16,6 +16,23 @@ const QColor kEdgeColour(128, 128, 128);
 constexpr int kWallAlpha = 128;  // the side wall and the floor: transparency 50
 constexpr double kTipReach = 12; // pixels from a node within which the tip shows its value
 
+bool convex(const QPolygonF &poly)
+{
+    int sign = 0;
+    const qsizetype n = poly.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF a = poly[(i + 1) % n] - poly[i], b = poly[(i + 2) % n] - poly[(i + 1) % n];
+        const double cross = a.x() * b.y() - a.y() * b.x();
+        if (cross > 1e-9 || cross < -1e-9) {
+            const int s = cross > 0 ? 1 : -1;
+            if (sign && s != sign)
+                return false;
+            sign = s;
+        }
+    }
+    return true;
+}
+
 QPolygonF polygon(const std::array<QPointF, 4> &c)
 {
     return QPolygonF({c[0], c[1], c[2], c[3]});
@@ -117,22 +134,23 @@ void MapSurface::paintSurface(QPainter &p, QSize size) const
     // hairline seams show between neighbours where the viewer smooths edges.
     const int alpha = 255 * (100 - transparency_) / 100;
     const bool vector = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
-    const QPen border(Qt::black, 0);
+    const bool ownOutline = !borders_ && vector && alpha == 255;
+    p.setPen(borders_ ? QPen(Qt::black, 0) : QPen(Qt::NoPen));
     QPolygonF poly;
     for (const kv::SurfaceCell &c : f.cells) {
         QColor col = scaleColour(c.value, lo_, hi_, end_, mid_, start_);
         col.setAlpha(alpha);
         p.setBrush(col);
-        if (borders_)
-            p.setPen(border);
-        else if (vector && alpha == 255)
+        if (ownOutline)
             p.setPen(QPen(col, 0));
-        else
-            p.setPen(Qt::NoPen);
         poly.resize(c.count);
         for (int i = 0; i < c.count; ++i)
             poly[i] = c.points[size_t(i)];
-        p.drawPolygon(poly);
+        // Most cells project convex, and the convex fill is the painter's fast path.
+        if (convex(poly))
+            p.drawConvexPolygon(poly);
+        else
+            p.drawPolygon(poly);
     }
 
     p.setRenderHint(QPainter::TextAntialiasing, true);

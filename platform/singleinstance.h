@@ -12,7 +12,8 @@ namespace platform {
 
 #ifndef Q_OS_WIN
 // The folder for this user's runtime files of the program (the lock, the hand-over socket):
-// KV_INSTANCE_DIR, else XDG_RUNTIME_DIR, else a per-user folder under the temporary folder.
+// KV_INSTANCE_DIR, else XDG_RUNTIME_DIR, else a private per-user folder under the temporary
+// folder (see singleinstance.cpp). Empty when no private folder can be had.
 QString runtimeDirectory();
 #endif
 
@@ -24,6 +25,7 @@ public:
     SingleInstanceGuard &operator=(const SingleInstanceGuard &) = delete;
 
     // True when this process now holds the name; false when another process holds it.
+    // With no place for a lock the start goes on: true.
     bool acquire();
     // The lock file on Linux, the mutex name on Windows.
     QString lockPath() const { return path_; }

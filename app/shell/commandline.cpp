@@ -51,6 +51,9 @@ LaunchRequest parseLaunch(const QStringList &args)
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             r.mode = LaunchRequest::Mode::Help;
             return r;
+        } else if (a == QLatin1String("--version")) {
+            r.mode = LaunchRequest::Mode::Version;
+            return r;
         } else if (a == QLatin1String("--export")) {
             exporting = true;
             if (!value(&v) || !formatOf(v, &r.format))
@@ -102,7 +105,13 @@ QString usageText()
         "      N       the view as in the menu \"Вид\": 1 line chart, 2 polar diagram,\n"
         "              3 contour 3x12, 4 contour 6x12, 5 surface 3x12, 6 surface 6x12,\n"
         "              7 contour (free grid), 8 surface (free grid); 1 when left out\n"
-        "  KV-37m --help          this text\n");
+        "  KV-37m --help          this text\n"
+        "  KV-37m --version       the program's version\n");
+}
+
+QString versionText()
+{
+    return QStringLiteral("KV-37m " KV_VERSION "\n");
 }
 
 int runCommandLine(int argc, char **argv)
@@ -118,6 +127,9 @@ int runCommandLine(int argc, char **argv)
     switch (r.mode) {
     case LaunchRequest::Mode::Help:
         std::fputs(usageText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case LaunchRequest::Mode::Version:
+        std::fputs(versionText().toLocal8Bit().constData(), stdout);
         return 0;
     case LaunchRequest::Mode::Invalid:
         std::fprintf(stderr, "%s\n", r.error.toLocal8Bit().constData());

@@ -5,11 +5,12 @@
 //   KV-37m --export FORMAT --view N --out PATH FILE.csv
 //                                  the chart of view N written to PATH, no window shown
 //   KV-37m --help                  the usage text
+//   KV-37m --version               the program's name and version
 #include <QString>
 #include <QStringList>
 
 struct LaunchRequest {
-    enum class Mode { Normal, Open, Export, Help, Invalid };
+    enum class Mode { Normal, Open, Export, Help, Version, Invalid };
     Mode mode = Mode::Normal;
     QString file;   // Open, Export
     int format = 0; // kv::ExportFormat (Export)
@@ -22,7 +23,9 @@ struct LaunchRequest {
 LaunchRequest parseLaunch(const QStringList &args);
 
 QString usageText();
+// "KV-37m <version>": the version is the build's one, set once in the top CMakeLists.txt.
+QString versionText();
 
-// Handles --help, --export and invalid arguments before the normal start; returns the exit
+// Handles --help, --version, --export and invalid arguments before the normal start; returns the exit
 // code, or -1 when the normal start should run.
 int runCommandLine(int argc, char **argv);

@@ -1,25 +1,43 @@
 #pragma once
 // Hands a file given to a second start over to the copy that is running: the running copy
 // listens on a local socket beside its single-instance lock and opens what it receives.
+// A message is the name's length (4 bytes, big-endian) and the name's bytes as the file
+// system has them, so any name arrives whole; the running copy answers "ok\n".
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 
 class QLocalServer;
+class QLocalSocket;
 
 class FileInbox : public QObject {
     Q_OBJECT
 public:
+    // At most this many hand-overs are served at once; each gets this long to send its name.
+    static constexpr int kMaxConnections = 8;
+    static constexpr int kConnectionMs = 2000;
+
     // `open` runs on the GUI thread for every file handed over.
     explicit FileInbox(std::function<void(const QString &)> open, QObject *parent = nullptr);
+    // Listens, and listens again whenever the server is lost (no descriptor left to accept
+    // a connection closes it, the socket file may be removed).
     bool listen();
 
-    // From a second start: sends the file's absolute path; false when no copy answered.
+    // From a second start: sends the file's absolute path; false when no copy took it.
     static bool handOver(const QString &file, int waitMs = 3000);
     // Where the running copy listens (per user; KV_INSTANCE_DIR moves it, as it moves the lock).
     static QString serverName();
 
 private:
+    bool startServer();
+    void keepListening();
+    void takeConnections();
+    void serve(QLocalSocket *s);
+
     QLocalServer *server_ = nullptr;
+    QString name_;
+    QTimer watch_;
+    int live_ = 0;
     std::function<void(const QString &)> open_;
 };

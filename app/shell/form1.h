@@ -240,6 +240,9 @@ public:
     QString outputDir() const; // the program's directory followed by "Output"
     // Opens a CSV file as "Открыть" does after its dialog (command line, a second start).
     void openCsvFromOutside(const QString &path);
+    // Several at once (a burst of later starts): each is opened in turn, and the missing ones
+    // are named in one message.
+    void openCsvsFromOutside(const QStringList &paths);
 
     // ---- help and about (form1_help.cpp) ----------------------------------------------
     void N41Click();

@@ -2,6 +2,7 @@
 // like while it is written.
 #include "form1.h"
 
+#include "appfolders.h"
 #include "charts/exportnames.h"
 #include "charts/widgets/chartexport.h"
 #include "charts/widgets/contourplot.h"
@@ -152,7 +153,7 @@ chartexport::Source sourceOf(const TForm1 &f, QWidget *chart)
 
 QString TForm1::outputDir() const
 {
-    return programDir() + QStringLiteral("Output");
+    return appFolders().output.chopped(1);
 }
 
 void TForm1::buildExportButtons()

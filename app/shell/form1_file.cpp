@@ -1,6 +1,7 @@
 // "Файл": opening and saving CSV data files.
 #include "form1.h"
 
+#include "appfolders.h"
 #include "charts/widgets/linechart.h"
 #include "data/csvfile.h"
 #include "data/csvsave.h"
@@ -20,12 +21,12 @@ QString TForm1::programDir() const
 
 QString TForm1::dataDir() const
 {
-    return programDir() + QStringLiteral("Data/");
+    return appFolders().data;
 }
 
 void TForm1::N12Click()
 {
-    openDialogDir = programDir() + QStringLiteral("Data");
+    openDialogDir = dataDir().chopped(1);
     if (!state.tableMode)
         N13->setEnabled(false); // a cancelled dialog leaves saving off
     const QString path = chooseOpenFile ? chooseOpenFile() : QString();

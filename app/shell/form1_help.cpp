@@ -1,6 +1,7 @@
 // "Справка": the manuals beside the program and the about box.
 #include "form1.h"
 
+#include "appfolders.h"
 #include "form2.h"
 #include "platform/shellopen.h"
 
@@ -9,8 +10,8 @@
 namespace {
 void openManual(const TForm1 &form, const QString &name)
 {
-    // The program's own folder, whatever the current directory; the shell's result is not examined.
-    const QString path = QDir::toNativeSeparators(form.programDir() + name);
+    // Beside the program, or in the install's share folder; the shell's result is not examined.
+    const QString path = QDir::toNativeSeparators(appFolders().manuals + name);
     if (form.shellOpen)
         form.shellOpen(path);
     else

@@ -4,18 +4,56 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+constexpr int kNamesListed = 5;
+constexpr int kLongName = 200;
+
+QString shownName(const QString &path)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    if (name.size() <= kLongName)
+        return name;
+    return name.left(kLongName / 2) + QChar(0x2026) + name.right(kLongName / 2 - 1);
+}
+
+// One message for any number of missing files: a few names and the count.
+QString missingFilesMessage(const QStringList &missing)
+{
+    if (missing.size() == 1)
+        return QStringLiteral("Файл \"%1\" не найден.").arg(QDir::toNativeSeparators(missing.first()));
+    QString text = QStringLiteral("Не найдено файлов: %1.").arg(missing.size());
+    for (qsizetype i = 0; i < missing.size() && i < kNamesListed; ++i)
+        text += QStringLiteral("\n\"%1\"").arg(shownName(missing[i]));
+    if (missing.size() > kNamesListed)
+        text += QStringLiteral("\nи ещё %1.").arg(missing.size() - kNamesListed);
+    return text;
+}
+
+} // namespace
+
 void TForm1::openCsvFromOutside(const QString &path)
+{
+    openCsvsFromOutside({path});
+}
+
+void TForm1::openCsvsFromOutside(const QStringList &paths)
 {
     if (isMinimized())
         showNormal();
     raise();
     activateWindow();
-    if (!QFileInfo(path).isFile()) {
-        showError(QStringLiteral("Файл \"%1\" не найден.").arg(QDir::toNativeSeparators(path)));
-        return;
+    QStringList missing;
+    for (const QString &path : paths) {
+        if (!QFileInfo(path).isFile()) {
+            missing << path;
+            continue;
+        }
+        // As "Открыть" after its dialog: the instrument connection ends, the file is loaded.
+        state.selectedPort = kNoPortSelected;
+        emit instrumentReleaseRequested();
+        LoadCsvFile(path);
     }
-    // As "Открыть" after its dialog: the instrument connection ends, the file is loaded.
-    state.selectedPort = kNoPortSelected;
-    emit instrumentReleaseRequested();
-    LoadCsvFile(path);
+    if (!missing.isEmpty())
+        showError(missingFilesMessage(missing));
 }

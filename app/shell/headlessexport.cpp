@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "form1.h"
+#include "appfolders.h"
 #include "settings.h"
 
 #include <QAction>
@@ -24,8 +25,7 @@ QString exportView(TForm1 &form, const LaunchRequest &r)
     // The saved settings, read only: colours, options, grid sizes. The window keeps its form
     // size so that the picture is the chart as the normal window shows it, and nothing is
     // written back, so a running copy's settings file stays as it is.
-    const QString programDir = form.programDir();
-    const SettingsFiles files = locateSettings(programDir, userSettingsDir(), canWriteIn(programDir));
+    const SettingsFiles files = appFolders().settings;
     form.settingsFile = files.file;
     form.settingsSeed = files.seed;
     form.LoadSettings();

@@ -1,25 +1,52 @@
 #include "startup.h"
 
+#include "appfolders.h"
 #include "data/csvsave.h"
 #include "device/widgets/form3.h"
-#include "form1.h"
-#include "fontsubstitutes.h"
-#include "form2.h"
-#include "qttranslations.h"
 #include "fileinbox.h"
+#include "fontsubstitutes.h"
+#include "form1.h"
+#include "form2.h"
+#include "outsidefilequeue.h"
 #include "platform/singleinstance.h"
+#include "qttranslations.h"
 #include "settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+// A second start whose file the running copy did not take says so: in a message box when it
+// can show one, else on stderr. Either way it ends with 1.
+int reportHandOverFailure(const QString &file)
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        std::fprintf(stderr, "KV-37m: the running copy did not take \"%s\": it does not answer\n",
+                     QFile::encodeName(file).constData());
+        return 1;
+    }
+    QMessageBox::critical(nullptr, QStringLiteral("КВ-37м связь"),
+                          QStringLiteral("Файл \"%1\" не передан запущенной копии программы: она не отвечает.")
+                              .arg(QDir::toNativeSeparators(file)));
+    return 1;
+}
+
+} // namespace
 
 int runApplication(QApplication &app, int splashMs)
 {
     kv::reportFileSizeLimitAsError();
     installFontSubstitutes();
     installQtRussianTranslations(app);
-    // 1. One copy at a time; a second start ends at once, silently.
+    // 1. One copy at a time; a second start ends at once, silently, unless its file could not
+    // be handed over.
     platform::SingleInstanceGuard guard(QStringLiteral("MyOwnMutex"));
     // A file given to a second start goes to the running copy.
     const QStringList args = app.arguments().mid(1);
@@ -28,8 +55,8 @@ int runApplication(QApplication &app, int splashMs)
         if (!a.startsWith(QLatin1Char('-')) && file.isEmpty())
             file = a;
     if (!guard.acquire()) {
-        if (!file.isEmpty())
-            FileInbox::handOver(file);
+        if (!file.isEmpty() && !FileInbox::handOver(file))
+            return reportHandOverFailure(file);
         return 0;
     }
 
@@ -64,8 +91,11 @@ int runApplication(QApplication &app, int splashMs)
     form1.state.linkState = 2;
 
     // 7. Settings: Config.ini beside the program (or the user's copy), applied to the controls.
-    const QString programDir = form1.programDir();
-    const SettingsFiles settings = locateSettings(programDir, userSettingsDir(), canWriteIn(programDir));
+    const SettingsFiles settings = appFolders().settings;
+    if (appFolders().userLayout) { // the dialogs start in these folders: make them on first start
+        QDir().mkpath(appFolders().data);
+        QDir().mkpath(appFolders().output);
+    }
     form1.settingsFile = settings.file;
     form1.settingsSeed = settings.seed;
     form1.LoadSettings();
@@ -74,13 +104,17 @@ int runApplication(QApplication &app, int splashMs)
     about.applyAboutLayout();
 
     // Files from the command line and from later starts.
-    FileInbox inbox([&form1](const QString &path) { form1.openCsvFromOutside(path); });
+    OutsideFileQueue outside([&form1](const QStringList &paths) { form1.openCsvsFromOutside(paths); });
+    FileInbox inbox([&outside](const QString &path) { outside.add(path); });
     inbox.listen();
     if (!file.isEmpty())
-        QMetaObject::invokeMethod(&form1, [&form1, file] { form1.openCsvFromOutside(file); }, Qt::QueuedConnection);
+        outside.add(file);
 
     // 9. The message loop.
-    QObject::connect(&form1, &TForm1::closing, &app, [&] { about.close(); form3.close(); });
+    QObject::connect(&form1, &TForm1::closing, &app, [&] {
+        about.close();
+        form3.close();
+    });
     app.setQuitOnLastWindowClosed(true);
     return app.exec();
 }

@@ -75,6 +75,7 @@ TEST(CommandLine, Parsing)
          M::Export,
          1},
         {{QStringLiteral("--help")}, M::Help, 1},
+        {{QStringLiteral("--version")}, M::Version, 1},
         {{QStringLiteral("--export"), QStringLiteral("png"), QStringLiteral("--out"), QStringLiteral("o"),
           QStringLiteral("a.csv")},
          M::Invalid,

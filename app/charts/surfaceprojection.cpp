@@ -10,7 +10,7 @@ namespace kv {
 namespace {
 
 // Height of the box relative to its length: about the proportions of the chart area.
-constexpr double kBoxHeight = 0.5;
+constexpr double kBoxHeight = 0.4;
 constexpr double kFitZoom = 70.0;
 constexpr double kEye = 4.0; // distance of the eye from the box's centre, in box lengths
 

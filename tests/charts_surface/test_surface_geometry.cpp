@@ -182,8 +182,15 @@ TEST(SurfaceCells, BackToFrontAndMergedBelowAPixel)
     for (const kv::SurfaceCell &c : f.cells)
         covered += long(c.x1 - c.x0) * (c.z1 - c.z0);
     EXPECT_EQ(covered, 999L * 99);
-    EXPECT_GE(f.projection.pixelsPerX() * (f.cells.front().x1 - f.cells.front().x0), 1.0);
-    EXPECT_GE(f.projection.pixelsPerZ() * (f.cells.front().z1 - f.cells.front().z0), 1.0);
+    // The blocks (but the last, shorter one of a row or column) are at least a pixel on screen.
+    int bx = 0, bz = 0;
+    for (const kv::SurfaceCell &c : f.cells) {
+        bx = std::max(bx, c.x1 - c.x0);
+        bz = std::max(bz, c.z1 - c.z0);
+    }
+    EXPECT_GT(bx, 1);
+    EXPECT_GE(f.projection.pixelsPerX() * bx, 1.0);
+    EXPECT_GE(f.projection.pixelsPerZ() * bz, 1.0);
 }
 
 TEST(SurfaceAxes, RoundStepsInsideTheRange)

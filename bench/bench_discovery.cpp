@@ -76,7 +76,7 @@ Download download(bool paced)
     if (!sim.start({QStringLiteral("--scanner"), opts + QStringLiteral(",dir=") + files.path()}))
         return {};
     TForm1 form;
-    auto *dialog = new TForm3(&form);
+    auto *dialog = new TForm3(&form, &form);
     form.deviceList = dialog;
     form.messageSink = [](const QString &t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
     form.show();

@@ -42,6 +42,40 @@ double roundtripMs(const QString &folder)
     return runs[runs.size() / 2] * 1000.0;
 }
 
+// One start and one close with a 50 MB Config.ini of many foreign sections, the program's
+// own three at its end, in seconds (best of 3).
+double bigFileSeconds(const QString &folder)
+{
+    QTemporaryDir dir(folder + QStringLiteral("/kv-bench-XXXXXX"));
+    const QString path = dir.filePath(QStringLiteral("Config.ini"));
+    {
+        QByteArray text;
+        text.reserve(52 << 20);
+        for (int s = 0; text.size() < (50 << 20); ++s) {
+            text += "[Section" + QByteArray::number(s) + "]\r\n";
+            for (int k = 0; k < 8; ++k)
+                text += "Key" + QByteArray::number(k) + "=some value of section " + QByteArray::number(s) + "\r\n";
+            text += "; a comment\r\n\r\n";
+        }
+        text += "[Polar]\r\nGeneral=255\r\n[Surface]\r\nHigh=65535\r\n[View]\r\nPage=2\r\nX=40\r\n";
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+    }
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        best = std::min(best, bench::seconds([&] {
+                            kv::IniFile ini;
+                            ini.load(path);
+                            kv::AppSettings s = kv::readSettings(ini, QString());
+                            s.gridLength = 10 + i;
+                            kv::writeSettings(ini, s);
+                            ini.save(path);
+                        }));
+    }
+    return best;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -53,5 +87,6 @@ int main(int argc, char **argv)
     // The same in memory (tmpfs): the program's own share of the work.
     if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
         bench::figure("settings_roundtrip_tmpfs", roundtripMs(QStringLiteral("/dev/shm")), "ms");
+    bench::figure("settings_50mb_load_save", bigFileSeconds(QDir::tempPath()), "s");
     return 0;
 }

@@ -19,6 +19,15 @@ inline double peakRssMb()
     return double(u.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
+// CPU seconds (user and system) this process has used so far: on a busy machine the wall clock
+// also counts the time others held the cores.
+inline double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 template <class Fn> double seconds(Fn &&fn)
 {
     QElapsedTimer t;

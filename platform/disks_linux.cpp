@@ -17,19 +17,34 @@ std::optional<quint64> availableBytes(const QString &path)
     return quint64(info.bytesAvailable());
 }
 
+namespace {
+
+// Kernel, image and system-run file systems are not places to install to. A memory file system
+// (tmpfs) is one where the user mounted it, but not the system's own below /dev, /run and /sys.
+bool isInstallPlace(const QStorageInfo &v)
+{
+    const QByteArray fs = v.fileSystemType();
+    const QString root = v.rootPath();
+    auto below = [&](const char *top) {
+        const QString t = QLatin1String(top);
+        return root == t || root.startsWith(t + QLatin1Char('/'));
+    };
+    if (!v.isValid() || fs == "devtmpfs" || fs == "overlay" || fs == "squashfs" || fs.startsWith("fuse.") ||
+        below("/snap") || below("/boot"))
+        return false;
+    if (fs == "tmpfs" || fs == "ramfs")
+        return !below("/dev") && !below("/run") && !below("/sys") && !below("/proc");
+    return true;
+}
+
+} // namespace
+
 QStringList driveRoots()
 {
     QStringList roots;
-    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
-        const QByteArray fs = v.fileSystemType();
-        // Kernel and memory file systems are not places to install to.
-        if (!v.isValid() || fs == "tmpfs" || fs == "devtmpfs" || fs == "overlay" || fs == "squashfs" ||
-            fs.startsWith("fuse.") || v.rootPath().startsWith(QLatin1String("/snap/")) ||
-            v.rootPath().startsWith(QLatin1String("/boot")))
-            continue;
-        if (!roots.contains(v.rootPath()))
+    for (const QStorageInfo &v : QStorageInfo::mountedVolumes())
+        if (isInstallPlace(v) && !roots.contains(v.rootPath()))
             roots << v.rootPath();
-    }
     if (!roots.contains(QStringLiteral("/")))
         roots.prepend(QStringLiteral("/"));
     roots.sort();

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace kv {
 
@@ -21,35 +23,54 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444,
     0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F};
 
-const QByteArray kCrLf = QByteArrayLiteral("\r\n");
-
-bool sameName(const QByteArray &a, const QByteArray &b)
+bool isBlank(char c)
 {
-    return IniFile::decode(a).compare(IniFile::decode(b), Qt::CaseInsensitive) == 0;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+QByteArrayView trimmed(QByteArrayView t)
+{
+    while (!t.isEmpty() && isBlank(t.front()))
+        t = t.sliced(1);
+    while (!t.isEmpty() && isBlank(t.back()))
+        t.chop(1);
+    return t;
 }
 
 // "[name]" with blanks allowed around; the name, or nullopt for any other line.
-std::optional<QByteArray> sectionName(const QByteArray &line)
+std::optional<QByteArrayView> sectionName(QByteArrayView line)
 {
-    const QByteArray t = line.trimmed();
+    const QByteArrayView t = trimmed(line);
     if (t.size() < 2 || t.front() != '[')
         return std::nullopt;
     const qsizetype close = t.indexOf(']');
     if (close < 0)
         return std::nullopt;
-    return t.mid(1, close - 1).trimmed();
+    return trimmed(t.sliced(1, close - 1));
 }
 
 // The key of a "key=value" line, or nullopt for comments and lines without "=".
-std::optional<QByteArray> keyName(const QByteArray &line)
+std::optional<QByteArrayView> keyName(QByteArrayView line)
 {
-    const QByteArray t = line.trimmed();
+    const QByteArrayView t = trimmed(line);
     if (t.isEmpty() || t.front() == ';' || t.front() == '#')
         return std::nullopt;
     const qsizetype eq = t.indexOf('=');
     if (eq <= 0)
         return std::nullopt;
-    return t.left(eq).trimmed();
+    return trimmed(t.first(eq));
+}
+
+// Names match without regard to case, as Windows does: the index keeps them case-folded.
+QString folded(QByteArrayView name)
+{
+    return IniFile::decode(name.toByteArray()).toCaseFolded();
+}
+
+QByteArrayView endText(int kind)
+{
+    static constexpr const char *ends[] = {"", "\r\n", "\n", "\r"};
+    return QByteArrayView(ends[kind]);
 }
 
 } // namespace
@@ -87,21 +108,52 @@ std::optional<QByteArray> IniFile::encode(const QString &text)
 
 IniFile IniFile::fromBytes(const QByteArray &bytes)
 {
+    // One pass over the text: the lines and the first header of every section name. Keys are
+    // gathered per section when first asked for, so a big file is scanned once, not per key.
     IniFile f;
-    qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    while (start < n) {
-        qsizetype i = start;
-        while (i < n && bytes[i] != '\r' && bytes[i] != '\n')
-            ++i;
-        Line line{bytes.mid(start, i - start), {}};
-        if (i < n) {
-            const qsizetype endLen = (bytes[i] == '\r' && i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
-            line.end = bytes.mid(i, endLen);
-            i += endLen;
+    f.raw_ = bytes;
+    const char *p = f.raw_.constData();
+    const qsizetype n = f.raw_.size();
+    f.lines_.reserve(size_t(n / 16) + 16); // room for the usual line lengths, not yet touched
+    // The next CR and the next LF, each found by memchr and looked for again only once passed.
+    const char *cr = nullptr, *lf = nullptr;
+    auto next = [&](const char *&at, char c, qsizetype from) {
+        if (!at || at < p + from) {
+            at = static_cast<const char *>(std::memchr(p + from, c, size_t(n - from)));
+            if (!at)
+                at = p + n;
         }
-        f.lines_.push_back(std::move(line));
+        return qsizetype(at - p);
+    };
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype i = std::min(next(cr, '\r', start), next(lf, '\n', start));
+        Line line{start, i - start, -1, End::None};
+        if (i < n) {
+            const bool crlf = p[i] == '\r' && i + 1 < n && p[i + 1] == '\n';
+            line.end = crlf ? End::CrLf : p[i] == '\r' ? End::Cr : End::Lf;
+            i += crlf ? 2 : 1;
+        }
+        const int index = int(f.lines_.size());
+        if (index > 0)
+            f.lines_.back().next = index;
+        f.lines_.push_back(line);
+        // Only a line whose first non-blank character is '[' can be a header.
+        qsizetype b = start;
+        while (b < start + line.size && isBlank(p[b]))
+            ++b;
+        if (b < start + line.size && p[b] == '[') {
+            if (const auto s = sectionName(QByteArrayView(p + start, line.size))) {
+                const QString name = folded(*s);
+                if (!f.sections_.contains(name))
+                    f.sections_.insert(name, index);
+            }
+        }
         start = i;
+    }
+    if (!f.lines_.empty()) {
+        f.head_ = 0;
+        f.tail_ = int(f.lines_.size()) - 1;
     }
     return f;
 }
@@ -122,37 +174,86 @@ bool IniFile::load(const QString &path, QString *error)
     return true;
 }
 
+QByteArrayView IniFile::text(const Line &line) const
+{
+    if (line.start < 0)
+        return owned_[size_t(-1 - line.start)];
+    return QByteArrayView(raw_.constData() + line.start, line.size);
+}
+
+void IniFile::setText(int at, const QByteArray &text)
+{
+    Line &line = lines_[size_t(at)];
+    if (line.start < 0) {
+        owned_[size_t(-1 - line.start)] = text;
+    } else {
+        owned_.push_back(text);
+        line.start = -qsizetype(owned_.size());
+    }
+    line.size = text.size();
+}
+
+int IniFile::append(const QByteArray &text)
+{
+    if (tail_ >= 0 && lines_[size_t(tail_)].end == End::None)
+        lines_[size_t(tail_)].end = End::CrLf;
+    const int index = int(lines_.size());
+    lines_.push_back(Line{});
+    setText(index, text);
+    lines_[size_t(index)].end = End::CrLf;
+    if (tail_ >= 0)
+        lines_[size_t(tail_)].next = index;
+    else
+        head_ = index;
+    tail_ = index;
+    return index;
+}
+
+int IniFile::insertAfter(int at, const QByteArray &text)
+{
+    if (at == tail_)
+        return append(text);
+    const int index = int(lines_.size());
+    lines_.push_back(Line{});
+    setText(index, text);
+    Line &line = lines_[size_t(index)];
+    line.end = End::CrLf;
+    line.next = lines_[size_t(at)].next;
+    lines_[size_t(at)].next = index;
+    return index;
+}
+
 int IniFile::findSection(const QByteArray &name) const
 {
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (const auto s = sectionName(lines_[i].text); s && sameName(*s, name))
-            return int(i);
-    return -1;
+    const auto it = sections_.constFind(folded(name));
+    return it == sections_.cend() ? -1 : it.value();
+}
+
+const IniFile::SectionKeys &IniFile::sectionKeys(int header) const
+{
+    auto [it, fresh] = keys_.try_emplace(header);
+    if (!fresh)
+        return it->second;
+    SectionKeys &keys = it->second;
+    for (int i = lines_[size_t(header)].next; i >= 0; i = lines_[size_t(i)].next) {
+        const QByteArrayView t = text(lines_[size_t(i)]);
+        if (sectionName(t))
+            break;
+        if (const auto k = keyName(t)) {
+            const QString name = folded(*k);
+            if (!keys.firstLine.contains(name))
+                keys.firstLine.insert(name, i);
+            keys.lastKey = i;
+        }
+    }
+    return keys;
 }
 
 int IniFile::findKey(int header, const QByteArray &key) const
 {
-    for (size_t i = size_t(header) + 1; i < lines_.size(); ++i) {
-        if (sectionName(lines_[i].text))
-            break;
-        if (const auto k = keyName(lines_[i].text); k && sameName(*k, key))
-            return int(i);
-    }
-    return -1;
-}
-
-int IniFile::sectionInsertPoint(int header) const
-{
-    // After the section's last key, so that blank lines and comments before the next section
-    // stay with that section.
-    int after = header + 1;
-    for (size_t i = size_t(header) + 1; i < lines_.size(); ++i) {
-        if (sectionName(lines_[i].text))
-            break;
-        if (keyName(lines_[i].text))
-            after = int(i) + 1;
-    }
-    return after;
+    const SectionKeys &keys = sectionKeys(header);
+    const auto it = keys.firstLine.constFind(folded(key));
+    return it == keys.firstLine.cend() ? -1 : it.value();
 }
 
 std::optional<QString> IniFile::value(const QString &section, const QString &key) const
@@ -166,8 +267,8 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     const int at = findKey(header, *k);
     if (at < 0)
         return std::nullopt;
-    const QByteArray &text = lines_[size_t(at)].text;
-    QByteArray v = text.mid(text.indexOf('=') + 1).trimmed();
+    const QByteArrayView line = text(lines_[size_t(at)]);
+    QByteArray v = trimmed(line.sliced(line.indexOf('=') + 1)).toByteArray();
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
         v = v.mid(1, v.size() - 2);
     return decode(v);
@@ -195,25 +296,25 @@ bool IniFile::setValue(const QString &section, const QString &key, const QString
         return false;
     const int header = findSection(*sec);
     if (header < 0) {
-        if (!lines_.empty() && lines_.back().end.isEmpty())
-            lines_.back().end = kCrLf;
-        lines_.push_back({'[' + *sec + ']', kCrLf});
-        lines_.push_back({*k + '=' + *v, kCrLf});
+        const int added = append('[' + *sec + ']');
+        sections_.insert(folded(*sec), added);
+        append(*k + '=' + *v);
         return true;
     }
     if (const int at = findKey(header, *k); at >= 0) {
         // Keep the key as the file spells it; only the value changes.
-        Line &line = lines_[size_t(at)];
-        const QByteArray spelled = line.text.left(line.text.indexOf('=')).trimmed();
-        line.text = spelled + '=' + *v;
-        if (line.end.isEmpty())
-            line.end = kCrLf;
+        const QByteArrayView line = text(lines_[size_t(at)]);
+        setText(at, trimmed(line.first(line.indexOf('='))).toByteArray() + '=' + *v);
+        if (lines_[size_t(at)].end == End::None)
+            lines_[size_t(at)].end = End::CrLf;
         return true;
     }
-    const int at = sectionInsertPoint(header);
-    if (lines_[size_t(at) - 1].end.isEmpty())
-        lines_[size_t(at) - 1].end = kCrLf;
-    lines_.insert(lines_.begin() + at, Line{*k + '=' + *v, kCrLf});
+    // After the section's last key, so that blank lines and comments before the next section
+    // stay with that section.
+    SectionKeys &keys = keys_[header];
+    const int added = insertAfter(keys.lastKey >= 0 ? keys.lastKey : header, *k + '=' + *v);
+    keys.firstLine.insert(folded(*k), added);
+    keys.lastKey = added;
     return true;
 }
 
@@ -222,28 +323,64 @@ void IniFile::setInt(const QString &section, const QString &key, qint64 value)
     setValue(section, key, QString::number(value));
 }
 
+template <class Sink> bool IniFile::writeTo(Sink &&put) const
+{
+    // Lines read from the file that still follow each other there go out as one piece.
+    qsizetype runStart = 0, runEnd = -1;
+    auto flush = [&] {
+        const bool ok = runEnd <= runStart || put(QByteArrayView(raw_.constData() + runStart, runEnd - runStart));
+        runEnd = -1;
+        return ok;
+    };
+    for (int i = head_; i >= 0; i = lines_[size_t(i)].next) {
+        const Line &l = lines_[size_t(i)];
+        const QByteArrayView end = endText(int(l.end));
+        // A line's end changes only where the file had none (its last line), so a line still
+        // within the file with its end is as the file has it.
+        const bool asRead = l.start >= 0 && l.start + l.size + end.size() <= raw_.size();
+        if (asRead && l.start == runEnd) {
+            runEnd = l.start + l.size + end.size();
+            continue;
+        }
+        if (!flush())
+            return false;
+        if (asRead) {
+            runStart = l.start;
+            runEnd = l.start + l.size + end.size();
+            continue;
+        }
+        if (!put(text(l)) || !put(end))
+            return false;
+    }
+    return flush();
+}
+
 QByteArray IniFile::toBytes() const
 {
-    QByteArray out;
     qsizetype size = 0;
-    for (const Line &l : lines_)
-        size += l.text.size() + l.end.size();
+    writeTo([&](QByteArrayView piece) {
+        size += piece.size();
+        return true;
+    });
+    QByteArray out;
     out.reserve(size);
-    for (const Line &l : lines_) {
-        out += l.text;
-        out += l.end;
-    }
+    writeTo([&](QByteArrayView piece) {
+        out.append(piece);
+        return true;
+    });
     return out;
 }
 
 bool IniFile::save(const QString &path, QString *error) const
 {
     QSaveFile file(path);
-    const QByteArray bytes = toBytes();
     // Unbuffered, so that a short write (a full disk) shows in write()'s count: a buffered
     // QSaveFile can commit a truncated file. Without commit the temporary file is removed.
-    const bool ok =
-        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit();
+    // The text goes out piece by piece as it stands, never copied whole.
+    const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeTo([&](QByteArrayView piece) {
+                        return piece.isEmpty() || file.write(piece.data(), piece.size()) == piece.size();
+                    }) &&
+                    file.commit();
     if (!ok && error)
         *error = file.errorString();
     return ok;

@@ -10,8 +10,11 @@
 // installer: Windows' own profile functions would neither keep the file byte for byte nor
 // replace it atomically.
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kv {
@@ -50,18 +53,38 @@ public:
     static std::optional<QByteArray> encode(const QString &text);
 
 private:
+    // A line of text without its line end, and what follows it. The lines form a list linked
+    // by index in file order, so that a key added inside a section moves nothing; the texts of
+    // lines read from the file stay in `raw_` and are not copied.
+    enum class End : unsigned char { None, CrLf, Lf, Cr };
     struct Line {
-        QByteArray text; // without its line end
-        QByteArray end;  // "\r\n", "\n", "\r" or empty for a last line without one
+        qsizetype start = 0; // in raw_, or -1 - index into owned_ for a text set later
+        qsizetype size = 0;
+        int next = -1; // the following line, -1 for the last one
+        End end = End::None;
     };
-    std::vector<Line> lines_;
+    // What a section holds, gathered the first time one of its keys is asked for.
+    struct SectionKeys {
+        QHash<QString, int> firstLine; // case-folded key -> its first line
+        int lastKey = -1;              // the section's last key line, -1 for none
+    };
 
-    // Index of the section header line, or -1.
+    QByteArray raw_;
+    std::vector<QByteArray> owned_;
+    std::vector<Line> lines_;
+    int head_ = -1, tail_ = -1;
+    QHash<QString, int> sections_;                      // case-folded name -> first header line
+    mutable std::unordered_map<int, SectionKeys> keys_; // by header line
+
+    QByteArrayView text(const Line &line) const;
+    void setText(int line, const QByteArray &text);
+    int append(const QByteArray &text);              // a new last line ending in CR LF
+    int insertAfter(int at, const QByteArray &text); // a new line ending in CR LF after `at`
     int findSection(const QByteArray &name) const;
-    // Index of the key's line within the section that starts at `header`, or -1.
+    const SectionKeys &sectionKeys(int header) const;
     int findKey(int header, const QByteArray &key) const;
-    // One past the last key or value line of the section that starts at `header`.
-    int sectionInsertPoint(int header) const;
+    // Hands the file's text to `put` piece by piece, in order; stops when `put` returns false.
+    template <class Sink> bool writeTo(Sink &&put) const;
 };
 
 } // namespace kv

@@ -15,5 +15,18 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another package manager at work (unattended upgrades, a second install) holds dpkg's lock:
+# wait for it, up to 10 minutes, instead of failing at once.
+# The option covers dpkg's lock; the package lists' own lock ("Could not get lock
+# /var/lib/apt/lists/lock") is waited for here, for the same 10 minutes.
+lock=(-o DPkg::Lock::Timeout=600)
+for try in $(seq 120); do
+  if err=$($sudo apt-get "${lock[@]}" update -qq 2>&1 >/dev/null); then break; fi
+  if [ "$try" -eq 120 ] || ! grep -q 'Could not get lock' <<<"$err"; then
+    echo "$err" >&2
+    exit 1
+  fi
+  [ "$try" -eq 1 ] && echo "Waiting for another package manager to finish..."
+  sleep 5
+done
+$sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"

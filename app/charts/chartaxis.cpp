@@ -1,5 +1,6 @@
 #include "charts/chartaxis.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -55,6 +56,11 @@ double effectiveIncrement(double desired, double span, double pixels, double min
         decade *= 10;
     }
     return span;
+}
+
+double sampleAxisIncrement(double desired, double span)
+{
+    return span < 2 * desired ? std::min(desired, 1.0) : desired;
 }
 
 } // namespace kv

@@ -36,4 +36,9 @@ void setAxisRange(ChartAxis &axis, double min, double max);
 // until neighbouring labels are at least minSpacing pixels apart over `pixels` pixels.
 double effectiveIncrement(double desired, double span, double pixels, double minSpacing);
 
+// The label increment of a sample-number axis over `span`: the desired one, unless fewer
+// than two of its labels would fall in the range (a record of a few samples); then 1, which
+// effectiveIncrement widens again as the pixels require.
+double sampleAxisIncrement(double desired, double span);
+
 } // namespace kv

@@ -42,7 +42,7 @@ void decimate(const std::vector<SeriesPoint> &pts, int begin, int end, KeyOf key
     };
     for (int i = begin; i < end; ++i) {
         const SeriesPoint &p = pts[size_t(i)];
-        if (p.isNull) {
+        if (p.isNull()) {
             flush();
             open = false;
             continue;

@@ -5,15 +5,14 @@
 namespace kv {
 namespace {
 
-// The value cell's text without building a QString for sample rows.
-QString labelOf(const SampleTable &table, int row, QStringView *view)
+// Labels a point with the value cell's text, without building a QString for sample rows.
+void addLabelled(ChartSeries &s, double x, double y, const SampleTable &table, int row)
 {
-    QStringView time;
-    if (table.sampleParts(row, &time, view))
-        return QString();
-    QString text = table.cell(1, row);
-    *view = text;
-    return text;
+    QLatin1StringView time, value;
+    if (table.sampleParts(row, &time, &value))
+        s.addLabelled(x, y, value);
+    else
+        s.addLabelled(x, y, QStringView(table.cell(1, row)));
 }
 
 // Slots first..last with radius taken from series1 (point index row - 1); a row is a sample
@@ -30,13 +29,11 @@ void fillSlots(const SampleTable &table, int first, int last, long long slotCoun
     p2.reserve(last - first + 1);
     for (int r = first; r <= last; ++r) {
         const int idx = r - 1;
-        if (idx < 0 || idx >= series1.count() || series1[idx].isNull)
+        if (idx < 0 || idx >= series1.count() || series1[idx].isNull())
             continue; // a separator (or a row the line chart has not drawn) keeps its angle empty
         const double angle = polarAngle(r - first, slotCount);
-        QStringView view;
-        const QString keep = labelOf(table, r, &view);
         p2.add(angle, meanBr);
-        p1.addLabelled(angle, series1[idx].y, view);
+        addLabelled(p1, angle, series1[idx].y, table, r);
     }
 }
 
@@ -76,10 +73,8 @@ void fillPolarCells(const SampleTable &table, int first, int last, double meanBr
         if (!y)
             continue;
         const double angle = polarAngle(r - first, slotCount);
-        QStringView view;
-        const QString keep = labelOf(table, r, &view);
         p2.add(angle, meanBr);
-        p1.addLabelled(angle, *y, view);
+        addLabelled(p1, angle, *y, table, r);
     }
 }
 

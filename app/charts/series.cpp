@@ -48,9 +48,24 @@ void ChartSeries::addLabelled(double x, double y, QStringView label)
 {
     points_.push_back({x, y, false});
     if (keepsLabels_) {
-        labelText_.append(label);
+        labelText_.append(label.toUtf8());
         ends_.push_back(std::uint32_t(labelText_.size()));
     }
+}
+
+void ChartSeries::addLabelled(double x, double y, QLatin1StringView label)
+{
+    points_.push_back({x, y, false});
+    if (!keepsLabels_)
+        return;
+    bool ascii = true;
+    for (const char c : label)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii)
+        labelText_.append(label.data(), label.size());
+    else
+        labelText_.append(QString(label).toUtf8());
+    ends_.push_back(std::uint32_t(labelText_.size()));
 }
 
 QString ChartSeries::label(int i) const
@@ -58,7 +73,7 @@ QString ChartSeries::label(int i) const
     if (!keepsLabels_ || i < 0 || i >= int(ends_.size()))
         return QString();
     const std::uint32_t begin = i == 0 ? 0 : ends_[size_t(i) - 1];
-    return labelText_.mid(begin, ends_[size_t(i)] - begin);
+    return QString::fromUtf8(labelText_.constData() + begin, ends_[size_t(i)] - begin);
 }
 
 int ChartSeries::lowerBound(double x) const

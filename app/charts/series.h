@@ -1,25 +1,36 @@
 #pragma once
 // A chart series as plain data: points (x, y, null flag) and, where the series keeps
 // them, one label per point. The widgets only draw this; tests read it directly.
+#include <QByteArray>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
 namespace kv {
 
-// 16 bytes a point: a million-sample table keeps five such series. X values are sample
-// numbers and whole degrees, which a float holds exactly far beyond any table size.
+// 12 bytes a point: a million-sample table keeps five such series. X values are sample
+// numbers and whole degrees, which a float holds exactly far beyond any table size; a gap
+// (lines break there and no marker is drawn) is a point whose y is NaN, which no reading of
+// a value cell gives.
+#pragma pack(push, 4)
 struct SeriesPoint {
     float x = 0;
-    bool isNull = false; // a gap: lines break here and no marker is drawn
     double y = 0;
 
     constexpr SeriesPoint() = default;
-    constexpr SeriesPoint(double px, double py, bool null = false) : x(float(px)), isNull(null), y(py) {}
+    constexpr SeriesPoint(double px, double py, bool null = false)
+        : x(float(px)), y(null ? std::numeric_limits<double>::quiet_NaN() : py)
+    {
+    }
+    bool isNull() const { return std::isnan(y); }
 };
-static_assert(sizeof(SeriesPoint) == 16);
+#pragma pack(pop)
+static_assert(sizeof(SeriesPoint) == 12);
 
 class ChartSeries {
 public:
@@ -39,6 +50,7 @@ public:
     void add(double x, double y);
     void addNull(double x, double y = 0);
     void addLabelled(double x, double y, QStringView label);
+    void addLabelled(double x, double y, QLatin1StringView label);
     // Label of point i; empty for series without labels.
     QString label(int i) const;
     bool keepsLabels() const { return keepsLabels_; }
@@ -54,7 +66,7 @@ public:
 private:
     std::vector<SeriesPoint> points_;
     bool keepsLabels_;
-    QString labelText_;               // all labels, back to back
+    QByteArray labelText_;            // all labels, back to back, UTF-8 (one byte a digit)
     std::vector<std::uint32_t> ends_; // end of label i in labelText_
 };
 

@@ -179,7 +179,7 @@ XlsTable seriesTable(const ChartSeries &series)
             return true;
         }
         *v = p.y;
-        return !p.isNull;
+        return !p.isNull();
     };
     return t;
 }

@@ -57,15 +57,27 @@ void putLine(const Cp1251 &cp, const char *p, qsizetype n, int row, SampleTable 
         p += 11;
         n = 14;
     }
-    char16_t time[8], value[5];
     const qsizetype tn = std::min<qsizetype>(8, n);
-    widen(cp, p, tn, time);
+    char raw[5];
     qsizetype vn = 0;
     for (qsizetype i = 9; i < 11 && i < n; ++i)
-        value[vn++] = cp[static_cast<unsigned char>(p[i])];
-    value[vn++] = u',';
+        raw[vn++] = p[i];
+    raw[vn++] = ',';
     for (qsizetype i = 12; i < 14 && i < n; ++i)
-        value[vn++] = cp[static_cast<unsigned char>(p[i])];
+        raw[vn++] = p[i];
+    unsigned char any = 0;
+    for (qsizetype i = 0; i < tn; ++i)
+        any |= static_cast<unsigned char>(p[i]);
+    for (qsizetype i = 0; i < vn; ++i)
+        any |= static_cast<unsigned char>(raw[i]);
+    if (any < 0x80) {
+        // Plain ASCII, the same in windows-1251 and Latin-1: stored as it is.
+        table.setSampleRow(row, QLatin1StringView(p, tn), QLatin1StringView(raw, vn));
+        return;
+    }
+    char16_t time[8], value[5];
+    widen(cp, p, tn, time);
+    widen(cp, raw, vn, value);
     table.setSampleRow(row, QStringView(time, tn), QStringView(value, vn));
 }
 
@@ -75,9 +87,11 @@ int loadCsvBytes(const QByteArray &bytes, SampleTable &table)
 {
     const char *p = bytes.constData();
     const char *end = p + bytes.size();
+    // Line ends, a CR LF pair counted once: the table is sized (and its memory touched) for
+    // exactly the rows it gets.
     qsizetype lines = 0;
     for (const char *q = p; q < end; ++q)
-        lines += (*q == '\n' || *q == '\r');
+        lines += *q == '\n' || (*q == '\r' && (q + 1 == end || q[1] != '\n'));
     // Size the table once; setting rows inside it then never grows the store row by row.
     table.setRowCount(int(lines + 3));
     table.setCell(0, 0, sampleHeader(0));
@@ -148,19 +162,19 @@ QByteArray csvBytesForRows(const SampleTable &table, int first, int last)
             out.append(QByteArray(enc(s)));
     };
     for (int r = first; r <= last; ++r) {
-        QStringView time, value;
+        QLatin1StringView time, value;
         if (table.sampleParts(r, &time, &value) && time.size() == SampleTable::kTimeChars && !value.isEmpty()) {
             // The usual row: 8 + 1 + value + CR LF plain ASCII characters, written in place.
             const qsizetype at = out.size();
             const qsizetype len = time.size() + 1 + value.size() + 2;
             out.resize(at + len);
             char *d = out.data() + at;
-            char16_t any = 0;
-            for (QChar c : time)
-                any |= c.unicode(), *d++ = char(c.unicode());
+            unsigned char any = 0;
+            for (const char c : time)
+                any |= static_cast<unsigned char>(c), *d++ = c;
             *d++ = ';';
-            for (QChar c : value)
-                any |= c.unicode(), *d++ = char(c.unicode());
+            for (const char c : value)
+                any |= static_cast<unsigned char>(c), *d++ = c;
             *d++ = '\r';
             *d++ = '\n';
             if (any < 0x80)

@@ -11,7 +11,7 @@ const QString kReturnText = QStringLiteral("Возврат");
 
 bool isBoundary(const SampleTable &table, int row)
 {
-    QStringView time, value;
+    QLatin1StringView time, value;
     if (table.sampleParts(row, &time, &value))
         return false; // a sample row always has its time
     if (table.isTimeEmpty(row))
@@ -82,6 +82,18 @@ AxisSpan recordSampleAxis(const RecordRange &r)
     if (r.empty())
         return {double(r.last - 1), double(r.first - 1)};
     return {double(r.first - 1), double(r.last - 1)};
+}
+
+QString statusWithRecordCount(const QString &status, int recordCount)
+{
+    static const QString phrase = QStringLiteral("Количество записей: ");
+    const qsizetype at = status.lastIndexOf(phrase);
+    if (at < 0)
+        return status;
+    qsizetype end = at + phrase.size();
+    while (end < status.size() && status.at(end).isDigit())
+        ++end;
+    return status.left(at + phrase.size()) + QString::number(recordCount) + status.mid(end);
 }
 
 } // namespace kv

@@ -30,6 +30,10 @@ QString recordRangeResetCaption();
 // statistics pass over the record (an empty record yields 0, 0 and 20).
 StatisticsResult recordStatistics(const SampleTable &table, const RecordRange &r, BrStats &stats);
 
+// The status line after an edit: the number after "Количество записей: " becomes
+// recordCount. A text without that phrase (the file list, a progress text) stays as it is.
+QString statusWithRecordCount(const QString &status, int recordCount);
+
 struct AxisSpan {
     double min = 0;
     double max = 0;

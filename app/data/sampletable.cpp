@@ -4,8 +4,21 @@
 #include "platform/memhint.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kv {
+
+namespace {
+
+bool fitsLatin1(QStringView s)
+{
+    for (const QChar c : s)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
+} // namespace
 
 SampleTable::SampleTable() = default;
 SampleTable::SampleTable(SampleTable &&) noexcept = default;
@@ -29,9 +42,44 @@ QString sampleValueCell(QStringView intPart, QStringView fracPart)
     return s;
 }
 
+std::uint32_t SampleTable::plainIndex(const Row &r)
+{
+    std::uint32_t i;
+    std::memcpy(&i, r.text, sizeof i);
+    return i;
+}
+
+void SampleTable::clear()
+{
+    rows_.clear();
+    plain_.clear();
+    freePlain_.clear();
+}
+
+void SampleTable::release(Row &r)
+{
+    if (r.kind == Row::Plain) {
+        const std::uint32_t i = plainIndex(r);
+        plain_[i] = Texts();
+        freePlain_.push_back(i);
+    }
+    r = Row();
+}
+
+void SampleTable::releaseRange(size_t from, size_t to)
+{
+    if (plain_.size() == freePlain_.size())
+        return; // no plain rows at all: nothing to give back
+    for (size_t i = from; i < to; ++i)
+        if (rows_[i].kind == Row::Plain)
+            release(rows_[i]);
+}
+
 void SampleTable::setRowCount(int count)
 {
     const size_t n = size_t(std::max(0, count));
+    if (n < rows_.size())
+        releaseRange(n, rows_.size());
     if (n > rows_.capacity()) {
         // A big table: ask for huge pages before the rows are first touched (far fewer page faults).
         // A little headroom lets separators be inserted later without moving the whole table.
@@ -39,11 +87,6 @@ void SampleTable::setRowCount(int count)
         platform::adviseLargeBuffer(rows_.data(), rows_.capacity() * sizeof(Row));
     }
     rows_.resize(n);
-}
-
-QStringView SampleTable::valueView(const Row &r)
-{
-    return QStringView(r.value, r.valueLen);
 }
 
 QString SampleTable::cell(int col, int row) const
@@ -55,9 +98,14 @@ QString SampleTable::cell(int col, int row) const
     case Row::Empty:
         return {};
     case Row::Sample:
-        return col == 0 ? sampleTimeCell(row, QStringView(r.time, r.timeLen)) : valueView(r).toString();
+        if (col == 0) {
+            QString s = QString::number(row - 1);
+            s.reserve(s.size() + 2 + r.timeLen);
+            return s.append(QLatin1StringView(") ")).append(timeView(r));
+        }
+        return valueView(r);
     case Row::Plain:
-        return col == 0 ? r.plain->c0 : r.plain->c1;
+        return col == 0 ? texts(r).c0 : texts(r).c1;
     }
     return {};
 }
@@ -66,12 +114,21 @@ void SampleTable::makePlain(Row &r, int row)
 {
     if (r.kind == Row::Plain)
         return;
-    auto t = std::make_unique<Texts>();
+    Texts t;
     if (r.kind == Row::Sample) {
-        t->c0 = sampleTimeCell(row, QStringView(r.time, r.timeLen));
-        t->c1 = valueView(r).toString();
+        t.c0 = cell(0, row);
+        t.c1 = valueView(r);
     }
-    r.plain = std::move(t);
+    std::uint32_t i;
+    if (freePlain_.empty()) {
+        i = std::uint32_t(plain_.size());
+        plain_.push_back(std::move(t));
+    } else {
+        i = freePlain_.back();
+        freePlain_.pop_back();
+        plain_[i] = std::move(t);
+    }
+    std::memcpy(r.text, &i, sizeof i);
     r.kind = Row::Plain;
 }
 
@@ -83,11 +140,10 @@ void SampleTable::setCell(int col, int row, const QString &text)
         setRowCount(row + 1);
     Row &r = rows_[size_t(row)];
     makePlain(r, row);
-    (col == 0 ? r.plain->c0 : r.plain->c1) = text;
-    if (r.plain->c0.isEmpty() && r.plain->c1.isEmpty()) {
-        r.plain.reset();
-        r.kind = Row::Empty;
-    }
+    Texts &t = texts(r);
+    (col == 0 ? t.c0 : t.c1) = text;
+    if (t.c0.isEmpty() && t.c1.isEmpty())
+        release(r);
     convertValue(r);
 }
 
@@ -96,7 +152,7 @@ bool SampleTable::isTimeEmpty(int row) const
     if (row < 0 || row >= rowCount())
         return true;
     const Row &r = rows_[size_t(row)];
-    return r.kind == Row::Empty || (r.kind == Row::Plain && r.plain->c0.isEmpty());
+    return r.kind == Row::Empty || (r.kind == Row::Plain && texts(r).c0.isEmpty());
 }
 
 bool SampleTable::isValueEmpty(int row) const
@@ -110,7 +166,7 @@ bool SampleTable::isValueEmpty(int row) const
     case Row::Sample:
         return r.valueLen == 0;
     case Row::Plain:
-        return r.plain->c1.isEmpty();
+        return texts(r).c1.isEmpty();
     }
     return true;
 }
@@ -120,23 +176,30 @@ SampleTable::ValueState SampleTable::valueState(int row, double *out) const
     if (row < 0 || row >= rowCount())
         return ValueState::Empty;
     const Row &r = rows_[size_t(row)];
-    if (out && r.state == ValueState::Number)
+    const auto state = static_cast<ValueState>(r.state);
+    if (out && state == ValueState::Number)
         *out = r.number;
-    return r.state;
+    return state;
 }
 
 void SampleTable::convertValue(Row &r)
 {
-    const QStringView text = r.kind == Row::Sample  ? valueView(r)
-                             : r.kind == Row::Plain ? QStringView(r.plain->c1)
-                                                    : QStringView();
+    char16_t wide[kValueChars];
+    QStringView text;
+    if (r.kind == Row::Sample) {
+        for (int i = 0; i < r.valueLen; ++i)
+            wide[i] = static_cast<unsigned char>(r.text[kTimeChars + i]);
+        text = QStringView(wide, r.valueLen);
+    } else if (r.kind == Row::Plain) {
+        text = texts(r).c1;
+    }
     r.number = 0;
     if (text.isEmpty()) {
-        r.state = ValueState::Empty;
+        r.state = static_cast<unsigned char>(ValueState::Empty);
         return;
     }
     const auto v = parseCommaNumber(text);
-    r.state = v ? ValueState::Number : ValueState::NotNumber;
+    r.state = static_cast<unsigned char>(v ? ValueState::Number : ValueState::NotNumber);
     r.number = v.value_or(0);
 }
 
@@ -148,6 +211,27 @@ std::optional<double> SampleTable::valueNumber(int row) const
     return std::nullopt;
 }
 
+void SampleTable::setSampleRow(int row, QLatin1StringView time, QLatin1StringView value)
+{
+    if (row < 0)
+        return;
+    if (time.size() > kTimeChars || value.size() > kValueChars) {
+        setSampleRow(row, QStringView(QString(time)), QStringView(QString(value)));
+        return;
+    }
+    if (row >= rowCount())
+        setRowCount(row + 1);
+    Row &r = rows_[size_t(row)];
+    if (r.kind == Row::Plain)
+        release(r);
+    r.kind = Row::Sample;
+    r.timeLen = static_cast<unsigned char>(time.size());
+    r.valueLen = static_cast<unsigned char>(value.size());
+    std::memcpy(r.text, time.data(), size_t(time.size()));
+    std::memcpy(r.text + kTimeChars, value.data(), size_t(value.size()));
+    convertValue(r);
+}
+
 void SampleTable::setSampleRow(int row, QStringView time, QStringView value)
 {
     if (row < 0)
@@ -155,19 +239,21 @@ void SampleTable::setSampleRow(int row, QStringView time, QStringView value)
     if (row >= rowCount())
         setRowCount(row + 1);
     Row &r = rows_[size_t(row)];
-    if (time.size() > kTimeChars || value.size() > kValueChars) {
-        r.plain.reset();
-        r.kind = Row::Empty;
+    if (time.size() > kTimeChars || value.size() > kValueChars || !fitsLatin1(time) || !fitsLatin1(value)) {
+        release(r);
         setCell(0, row, sampleTimeCell(row, time));
         setCell(1, row, value.toString());
         return;
     }
-    r.plain.reset();
+    if (r.kind == Row::Plain)
+        release(r);
     r.kind = Row::Sample;
     r.timeLen = static_cast<unsigned char>(time.size());
     r.valueLen = static_cast<unsigned char>(value.size());
-    std::copy_n(time.utf16(), time.size(), r.time);
-    std::copy_n(value.utf16(), value.size(), r.value);
+    for (qsizetype i = 0; i < time.size(); ++i)
+        r.text[i] = char(time[i].unicode());
+    for (qsizetype i = 0; i < value.size(); ++i)
+        r.text[kTimeChars + i] = char(value[i].unicode());
     convertValue(r);
 }
 
@@ -177,29 +263,24 @@ void SampleTable::setSeparatorRow(int row)
         return;
     if (row >= rowCount())
         setRowCount(row + 1);
-    Row &r = rows_[size_t(row)];
-    r.plain.reset();
-    r.kind = Row::Empty;
-    r.state = ValueState::Empty;
+    release(rows_[size_t(row)]);
 }
 
 QString SampleTable::timeOf(int row) const
 {
-    if (row >= 0 && row < rowCount() && rows_[size_t(row)].kind == Row::Sample
-        && rows_[size_t(row)].timeLen == kTimeChars) {
-        const Row &r = rows_[size_t(row)];
-        return QString(reinterpret_cast<const QChar *>(r.time), r.timeLen);
-    }
+    if (row >= 0 && row < rowCount() && rows_[size_t(row)].kind == Row::Sample &&
+        rows_[size_t(row)].timeLen == kTimeChars)
+        return timeView(rows_[size_t(row)]);
     const QString c0 = cell(0, row);
     return c0.right(kTimeChars);
 }
 
-bool SampleTable::sampleParts(int row, QStringView *time, QStringView *value) const
+bool SampleTable::sampleParts(int row, QLatin1StringView *time, QLatin1StringView *value) const
 {
     if (row < 0 || row >= rowCount() || rows_[size_t(row)].kind != Row::Sample)
         return false;
     const Row &r = rows_[size_t(row)];
-    *time = QStringView(r.time, r.timeLen);
+    *time = timeView(r);
     *value = valueView(r);
     return true;
 }
@@ -210,9 +291,7 @@ void SampleTable::insertRows(int at, int count)
         return;
     at = std::clamp(at, 0, rowCount());
     // Plain rows keep their texts; sample rows renumber themselves by position.
-    std::vector<Row> fresh;
-    fresh.resize(size_t(count));
-    rows_.insert(rows_.begin() + at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    rows_.insert(rows_.begin() + at, size_t(count), Row());
 }
 
 void SampleTable::removeRows(int at, int count)
@@ -220,16 +299,20 @@ void SampleTable::removeRows(int at, int count)
     if (count <= 0 || at < 0 || at >= rowCount())
         return;
     count = std::min(count, rowCount() - at);
+    releaseRange(size_t(at), size_t(at) + size_t(count));
     rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
 }
 
 void SampleTable::renumberFrom(int from)
 {
+    if (plain_.size() == freePlain_.size())
+        return; // only sample rows, which number themselves
     for (size_t i = size_t(std::max(0, from)); i < rows_.size(); ++i) {
         Row &r = rows_[i];
-        if (r.kind != Row::Plain || r.plain->c0.isEmpty())
+        if (r.kind != Row::Plain || texts(r).c0.isEmpty())
             continue;
-        r.plain->c0 = sampleTimeCell(int(i), QStringView(r.plain->c0).right(kTimeChars));
+        QString &c0 = texts(r).c0;
+        c0 = sampleTimeCell(int(i), QStringView(c0).right(kTimeChars));
     }
 }
 

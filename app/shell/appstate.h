@@ -1,23 +1,18 @@
 #pragma once
 // Application-wide state that lives in the main window for the whole run.
 #include "data/statistics.h"
-#include "device/replybuffer.h"
+#include "device/linkstate.h"
 
 #include <QByteArray>
 #include <QString>
 
-inline const QString kNoPortSelected = QStringLiteral("No port selected");
-
-struct AppState {
-    kv::ReplyBuffer replyBuffer;             // received from the instrument since last emptied
-    unsigned char linkState = 2;             // 2 browsing; 1 and 0 the delete-all cascade
-    QString selectedPort = kNoPortSelected;  // port of the open instrument connection
-    bool tableMode = false;                  // false: file list (or nothing); true: sample table
-    QString currentDeviceFile;               // last file requested for download
+// The connection's part (reply buffer, link state, selected port) is LinkState's.
+struct AppState : LinkState {
+    bool tableMode = false;    // false: file list (or nothing); true: sample table
+    QString currentDeviceFile; // last file requested for download
     qint32 expectedByteCount = 0;
     qint32 receivedByteCount = 0;
-    unsigned char lastPortCount = 0;
 
-    int recordCount = 1;                     // records of the sample table
-    kv::BrStats br;                          // maximum, mean and minimum Br
+    int recordCount = 1; // records of the sample table
+    kv::BrStats br;      // maximum, mean and minimum Br
 };

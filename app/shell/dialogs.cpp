@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include "filedialoglayout.h"
 #include "overwriteprompt.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@ QString askOpenCsvFile(QWidget *parent, const QString &dir)
     QFileDialog dlg(parent, QString(), dir, kCsvFilter);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::ExistingFile);
+    giveFileDialogRoom(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return dlg.selectedFiles().first();
@@ -29,6 +31,7 @@ std::optional<QString> DialogCsvSaveUi::chooseFile(const QString &name)
     // The overwrite question is ours (append / overwrite / retry), not the dialog's.
     dlg.setOption(QFileDialog::DontConfirmOverwrite);
     dlg.selectFile(QFileInfo(start).fileName());
+    giveFileDialogRoom(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return std::nullopt;
     return dlg.selectedFiles().first();

@@ -3,10 +3,10 @@
 #include "charts/widgets/linechart.h"
 #include "charts/widgets/mapchart.h"
 #include "charts/widgets/polarchart.h"
+#include "common/widgets/framepictures.h"
 #include "data/csvfile.h"
 #include "data/widgets/samplegrid.h"
 #include "dialogs.h"
-#include "framepictures.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -76,7 +76,7 @@ void TForm1::buildPanels()
     auto *frame = new QGridLayout(Panel1);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
-    const auto bar = shellart::frameBarLabel;
+    const auto bar = frameart::frameBarLabel;
     frame->addWidget(bar(Qt::Horizontal, 12), 0, 0, 1, 3); // Image3, top
     frame->addWidget(bar(Qt::Vertical, 12), 1, 0);         // Image1, left
     gridModel = new kv::SampleGridModel(this);
@@ -84,6 +84,9 @@ void TForm1::buildPanels()
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->setEnabled(false);
     frame->addWidget(StringGrid1, 1, 1);
+    // A wider time column (sample numbers of six digits and more) widens the panel with it.
+    connect(StringGrid1, &SampleGrid::timeColumnWidthChanged, Panel1,
+            [this](int w) { Panel1->setFixedWidth(kPanel1Width + w - SampleGrid::kTimeColumnWidth); });
     frame->addWidget(bar(Qt::Vertical, 12), 1, 2);         // Image2, right
     frame->addWidget(bar(Qt::Horizontal, 12), 2, 0, 1, 3); // Image4, bottom
     row->addWidget(Panel1);

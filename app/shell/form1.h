@@ -2,6 +2,7 @@
 // TForm1, "КВ-37м связь": the main window. It owns every component the subsystems use;
 // its handlers keep the designer names and call the GUI-free core.
 #include "appstate.h"
+#include "device/widgets/devicehost.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -36,7 +37,7 @@ class SampleTable;
 class SampleGridModel;
 } // namespace kv
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, public DeviceHost {
     Q_OBJECT
 public:
     explicit TForm1(QWidget *parent = nullptr);
@@ -76,7 +77,7 @@ public:
     QAction *MenuItem21 = nullptr, *MenuItem22 = nullptr, *MenuItem23 = nullptr;
 
     // ---- status line -------------------------------------------------------------------
-    void setStatusText(const QString &text);
+    void setStatusText(const QString &text) override;
     QString statusText() const;
 
     // ---- file: CSV (form1_file.cpp) ---------------------------------------------------
@@ -108,9 +109,9 @@ public:
 
     // ---- line chart, polar diagram, record navigation, line and polar views -----------
     // (form1_linechart.cpp, form1_polar.cpp, form1_records.cpp, form1_views.cpp)
-    QFrame *Panel2 = nullptr;  // radius zoom strip: colour panels, polar export buttons, radius zoom
-    QFrame *Panel8 = nullptr;  // graph colour
-    QFrame *Panel9 = nullptr;  // mean colour
+    QFrame *Panel2 = nullptr; // radius zoom strip: colour panels, polar export buttons, radius zoom
+    QFrame *Panel8 = nullptr; // graph colour
+    QFrame *Panel9 = nullptr; // mean colour
     QPushButton *Button5 = nullptr, *Button6 = nullptr, *Button7 = nullptr;
     QLabel *Panel24 = nullptr; // picture strip below the radius zoom strip
     QLabel *Panel21 = nullptr; // record panel; its text is the panel's own caption
@@ -271,7 +272,7 @@ public:
     // Exit command "0" when the port is open, then close; errors are ignored.
     void ExitInstrument();
     // Runs fn; a port error it raises is shown by showError. False when one was raised.
-    bool guardPort(const std::function<void()> &fn);
+    bool guardPort(const std::function<void()> &fn) override;
     // Device cell (column 0) of the device list's selected row; empty without one.
     QString selectedDeviceCell() const;
     // " KV-37m, номер <serial>, подключен по <port>" for the open connection.
@@ -290,6 +291,14 @@ public:
     void MenuItem22Click(); // "Удалить файл" (also the Delete key on the file list)
     void MenuItem23Click(); // "Удалить всё"
     void deleteFileAt(int row, unsigned char linkState);
+
+    // ---- what the device list dialog asks of the window (form1_devicehost.cpp) ---------
+    kv::ComPort &devicePort() override;
+    LinkState &link() override;
+    void clearCharts() override;
+    void showFileList() override;
+    void showNoInstrument() override;
+    void setTableEnabled(bool on) override;
     bool downloadOutstanding = false; // a download request awaits its reply
 
     // ---- messages and stand-ins for tests ---------------------------------------------
@@ -321,7 +330,6 @@ private:
     void buildMenus();
     void buildPopupMenus();
     void buildPanels();
-    void markPending(QAction *a);
     // Grid-map module: control wiring and shared steps of the map views.
     void connectMapControls();
     void showFixedMapView(QAction *entry, bool surface, int width);

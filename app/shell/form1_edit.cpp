@@ -16,9 +16,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
-#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -98,6 +98,16 @@ void TForm1::RemoveHighlights(int first, int last)
 
 void TForm1::EndOfEditRefresh()
 {
+    // The status line, the record panel and the statistics label follow the table as it
+    // now is: the count is taken afresh from the rows, not carried from before the edit.
+    const int last = StringGrid1->RowCount() - 1;
+    if (const std::optional<int> count = ComputeStatistics(2, last)) {
+        state.recordCount = *count;
+        const int samples = (last - 1) - (*count - 1);
+        if (samples <= 0)
+            Chart1->Label2->clear(); // no values left to sum up
+        setStatusText(kv::statusWithRecordCount(statusText(), state.recordCount));
+    }
     Panel21->setText(kv::recordPanelCaption(state.recordCount));
     setScrollBar7(state.recordCount, ScrollBar7->value());
     FillLineChart();

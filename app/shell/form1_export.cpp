@@ -11,6 +11,7 @@
 #include "charts/widgets/mapsurface.h"
 #include "charts/widgets/polarchart.h"
 #include "charts/xlsworkbook.h"
+#include "filedialoglayout.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -271,6 +272,7 @@ QString runSaveDialog1(QWidget *parent, const QString &dir, const QString &filte
     dlg.setOption(QFileDialog::DontConfirmOverwrite);
     if (!fileName->isEmpty())
         dlg.selectFile(QFileInfo(*fileName).fileName());
+    giveFileDialogRoom(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     *fileName = dlg.selectedFiles().first();
@@ -325,6 +327,7 @@ void TForm1::ExportWithFormat(QWidget *chart, int format)
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
         dlg.setDefaultSuffix(f == ExportFormat::Pdf ? QStringLiteral("pdf") : QStringLiteral("jpg"));
+        giveFileDialogRoom(dlg);
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
             const QString name = kv::withDefaultExtension(dlg.selectedFiles().first(), kv::exportExtension(f));
             failed = !writeChartExport(chart, format, name, &error);

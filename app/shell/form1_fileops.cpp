@@ -4,6 +4,7 @@
 
 #include "data/numtext.h"
 #include "data/widgets/samplegrid.h"
+#include "deleteprompt.h"
 #include "device/comport.h"
 #include "device/protocol.h"
 #include "device/replyparse.h"
@@ -118,10 +119,16 @@ void TForm1::deleteFileAt(int row, unsigned char linkState)
 
 void TForm1::MenuItem22Click()
 {
-    deleteFileAt(StringGrid1->Row(), 2);
+    const int row = StringGrid1->Row();
+    const QString name = StringGrid1->Cells(0, row);
+    if (name.isEmpty())
+        return; // an empty row names no file to erase
+    if (confirmDeleteOnInstrument(this, deleteFileQuestion(name)))
+        deleteFileAt(row, 2);
 }
 
 void TForm1::MenuItem23Click()
 {
-    deleteFileAt(1, 1);
+    if (confirmDeleteOnInstrument(this, deleteAllQuestion()))
+        deleteFileAt(1, 1);
 }

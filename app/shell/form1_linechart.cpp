@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 
 void TForm1::setAxisRange(kv::ChartAxis *axis, double min, double max)
@@ -154,4 +155,16 @@ void TForm1::connectChartMenus()
         if (!settingScrollBar7_)
             ScrollBar7Change();
     });
+    // The scroll bar's arrows are a few pixels wide: while records are shown one at a time,
+    // PgUp and PgDn step to the previous and the next record from anywhere in the window.
+    for (const auto &[key, step] : {std::pair{Qt::Key_PageUp, -1}, std::pair{Qt::Key_PageDown, 1}}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setObjectName(step < 0 ? QStringLiteral("previousRecord") : QStringLiteral("nextRecord"));
+        shortcut->setEnabled(false);
+        connect(N35, &QAction::toggled, shortcut, &QShortcut::setEnabled);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
+            if (ScrollBar7->isEnabled())
+                ScrollBar7->setValue(ScrollBar7->value() + step); // runs the record display
+        });
+    }
 }

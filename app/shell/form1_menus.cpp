@@ -7,18 +7,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
-void TForm1::markPending(QAction *a)
-{
-    // Commands whose modules are not in this build say so instead of pretending to work.
-    connect(a, &QAction::triggered, this, [this, a] {
-        if (a->actionGroup())
-            N21->setChecked(true);
-        else if (a->isCheckable())
-            a->setChecked(!a->isChecked());
-        setStatusText(QStringLiteral(" Команда «%1» в этой версии недоступна").arg(a->text()));
-    });
-}
-
 void TForm1::buildMenus()
 {
     QMenuBar *bar = menuBar();
@@ -82,11 +70,11 @@ void TForm1::buildMenus()
 
     // Designer names as object names, so tools and tests can find items by name.
     const std::pair<QObject *, const char *> names[] = {
-        {N1, "N1"},   {N11, "N11"}, {N12, "N12"}, {N13, "N13"},   {N131, "N131"}, {N132, "N132"}, {N14, "N14"},
-        {N2, "N2"},   {N21, "N21"}, {N22, "N22"}, {N23, "N23"},   {N24, "N24"},   {N25, "N25"},   {N26, "N26"},
-        {N27, "N27"}, {N28, "N28"}, {N3, "N3"},   {N31, "N31"},   {N32, "N32"},   {N35, "N35"},   {N3D2, "N3D2"},
-        {N3D1, "N3D1"}, {G1, "G1"}, {N8, "N8"},   {N34, "N34"},   {N7, "N7"},     {N33, "N33"},   {N4, "N4"},
-        {N41, "N41"}, {N42, "N42"}, {N43, "N43"}, {N44, "N44"}};
+        {N1, "N1"},     {N11, "N11"}, {N12, "N12"}, {N13, "N13"}, {N131, "N131"}, {N132, "N132"}, {N14, "N14"},
+        {N2, "N2"},     {N21, "N21"}, {N22, "N22"}, {N23, "N23"}, {N24, "N24"},   {N25, "N25"},   {N26, "N26"},
+        {N27, "N27"},   {N28, "N28"}, {N3, "N3"},   {N31, "N31"}, {N32, "N32"},   {N35, "N35"},   {N3D2, "N3D2"},
+        {N3D1, "N3D1"}, {G1, "G1"},   {N8, "N8"},   {N34, "N34"}, {N7, "N7"},     {N33, "N33"},   {N4, "N4"},
+        {N41, "N41"},   {N42, "N42"}, {N43, "N43"}, {N44, "N44"}};
     for (const auto &[obj, name] : names)
         obj->setObjectName(QString::fromLatin1(name));
 

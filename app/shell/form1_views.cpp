@@ -7,7 +7,7 @@
 #include "charts/widgets/mapchart.h"
 #include "charts/widgets/polarchart.h"
 #include "data/records.h"
-#include "framepictures.h"
+#include "common/widgets/framepictures.h"
 
 #include <QAction>
 #include <QColorDialog>
@@ -83,7 +83,7 @@ void TForm1::buildChartOverlays()
     Panel24->setFixedSize(kOverlayWidth, kOverlayHeight);
     Panel24->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel24->setScaledContents(true);
-    Panel24->setPixmap(shellart::frameBar(kOverlayWidth, kOverlayHeight, Qt::Horizontal));
+    Panel24->setPixmap(frameart::frameBar(kOverlayWidth, kOverlayHeight, Qt::Horizontal));
     Panel24->hide();
 
     // Record panel: its caption leaves a blank run for the scroll bar laid over it.

@@ -1,6 +1,6 @@
 #include "form2.h"
 
-#include "framepictures.h"
+#include "common/widgets/framepictures.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -31,7 +31,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
     setFont(f);
 
     Image1 = new QLabel(this);
-    Image1->setPixmap(shellart::aboutPicture());
+    Image1->setPixmap(frameart::aboutPicture());
     Image1->setGeometry(0, 0, 350, 175);
     setFixedSize(350, 175);
 

@@ -1,5 +1,6 @@
 #include "overwriteprompt.h"
 
+#include <QEvent>
 #include <QPushButton>
 
 OverwritePrompt::OverwritePrompt(const QString &title, const QString &text, QWidget *parent)
@@ -31,8 +32,17 @@ OverwritePrompt::Answer OverwritePrompt::ask()
     return Closed;
 }
 
-void OverwritePrompt::showEvent(QShowEvent *e)
+bool OverwritePrompt::event(QEvent *e)
 {
-    QMessageBox::showEvent(e); // sizes the box to its contents
-    setFixedHeight(kHeight);
+    if (e->type() == QEvent::LayoutRequest) {
+        // QMessageBox would fit its height to the text again here, after the window is up,
+        // and the window manager would show that height first: the layout is done without it.
+        const bool handled = QDialog::event(e);
+        setFixedHeight(kHeight);
+        return handled;
+    }
+    const bool handled = QMessageBox::event(e); // the show event sizes the box to its text
+    if (e->type() == QEvent::Show)
+        setFixedHeight(kHeight); // before the window is mapped
+    return handled;
 }

@@ -13,7 +13,9 @@ public:
     Answer ask();
 
 protected:
-    void showEvent(QShowEvent *e) override;
+    // QMessageBox fits itself to its text when shown and on every later layout request; the
+    // prompt keeps its own height from the start.
+    bool event(QEvent *e) override;
 
 private:
     QPushButton *yes_, *no_, *retry_;

@@ -17,10 +17,34 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QThread>
-
+#include <QWindow>
 #include <cstdio>
 
 namespace {
+
+// KV_TRACE_START set: one line on stderr when the main window is first on the screen, for
+// timing the start from outside (bench/run: start_to_window).
+class ExposeTrace : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            std::fputs("kv: main window exposed\n", stderr);
+            std::fflush(stderr);
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
+// Runs the event loop without user input until `ms` have passed since `since` started.
+void waitUntil(QApplication &app, const QElapsedTimer &since, int ms)
+{
+    while (since.elapsed() < ms) {
+        app.processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(std::min<qint64>(10, std::max<qint64>(1, ms - since.elapsed())));
+    }
+}
 
 // A second start whose file the running copy did not take says so: in a message box when it
 // can show one, else on stderr. Either way it ends with 1.
@@ -60,24 +84,22 @@ int runApplication(QApplication &app, int splashMs)
         return 0;
     }
 
-    // 2. The splash: the about box without owner, shown for a second.
+    // 2. The splash: the about box without owner, shown for a second. The windows are built
+    // behind it meanwhile (hidden, so nothing differs on the screen), and the main window
+    // shows as soon as the second is over.
     TForm2 about;
     about.show();
     about.repaint();
     QElapsedTimer shown;
     shown.start();
-    while (shown.elapsed() < splashMs) {
-        app.processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-        QThread::msleep(10);
-    }
+    app.processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    // 3. Title; 4. the main window (visible at once), then the device list.
+    // 3. Title; 4. the main window, then the device list.
     app.setApplicationDisplayName(QString());
     app.setApplicationName(QStringLiteral("КВ-37м связь"));
     TForm1 form1;
     form1.aboutBox = &about;
-    form1.show();
-    TForm3 form3(&form1);
+    TForm3 form3(&form1, &form1);
     form1.deviceList = &form3;
 
     // 5. Grid headers of both windows.
@@ -89,6 +111,15 @@ int runApplication(QApplication &app, int splashMs)
     // 6. No port selected, link state browsing.
     form1.state.selectedPort = kNoPortSelected;
     form1.state.linkState = 2;
+
+    // Laid out and polished while the splash is up, so that showing costs one paint.
+    form1.ensurePolished();
+    form1.winId();
+    ExposeTrace trace;
+    if (qEnvironmentVariableIsSet("KV_TRACE_START"))
+        form1.windowHandle()->installEventFilter(&trace);
+    waitUntil(app, shown, splashMs);
+    form1.show();
 
     // 7. Settings: Config.ini beside the program (or the user's copy), applied to the controls.
     const SettingsFiles settings = appFolders().settings;

@@ -1,6 +1,7 @@
 // The install run, steps 1 to 11.
 #include "installrun.h"
 
+#include "filewrite.h"
 #include "platform/inifile.h"
 
 #include <QDir>
@@ -15,13 +16,46 @@ bool isReadOnly(const QString &path)
            !(QFile::permissions(path) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther));
 }
 
-bool setDataFolder(const QString &iniPath, const QString &dataDir)
+bool setDataFolder(const QString &iniPath, const QString &dataDir, QString *error)
 {
-    if (isReadOnly(iniPath))
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
         return false;
+    };
+    const QFileInfo fi(iniPath);
+    if (fi.isSymLink() || fi.isJunction())
+        return fail(QStringLiteral("Config.ini is a link"));
+    if (isReadOnly(iniPath))
+        return fail(QStringLiteral("File is read-only"));
     kv::IniFile ini;
-    return ini.load(iniPath) && ini.setValue(QStringLiteral("View"), QStringLiteral("DB"), dataDir) &&
-           ini.save(iniPath);
+    QString why;
+    if (!ini.load(iniPath, &why))
+        return fail(why);
+    if (!ini.setValue(QStringLiteral("View"), QStringLiteral("DB"), dataDir))
+        return fail(QStringLiteral("The folder name cannot be stored in windows-1251"));
+    // Replaced, not written in place: the file never stands half written under its name.
+    const WriteResult written =
+        replaceFile(iniPath, ini.toBytes(), fi.exists() ? fi.permissions() : newFilePermissions(false));
+    return written.ok || fail(written.error);
+}
+
+QString installFinalText(const InstallReport &report)
+{
+    if (report.complete())
+        return QStringLiteral("ПО «КВ-37м связь» успешно установлено на компьютер.");
+    if (report.failed.isEmpty())
+        return QStringLiteral("Файлы ПО «КВ-37м связь» установлены, но записать сведения об установке в системный "
+                              "реестр не удалось.\r\rПрограмма установки не сможет удалить это ПО.");
+    constexpr int kNamesShown = 3;
+    QString names = report.failed.mid(0, kNamesShown).join(QStringLiteral(", "));
+    if (report.failed.size() > kNamesShown)
+        names += QStringLiteral(" и др.");
+    return QStringLiteral("ПО «КВ-37м связь» установлено не полностью.\r\rНе записано файлов и папок: %1 (%2).\r"
+                          "Причина: %3.\r\rПО не зарегистрировано в системе. Устраните причину и запустите "
+                          "установку снова.")
+        .arg(report.failed.size())
+        .arg(names, report.cause.isEmpty() ? QStringLiteral("неизвестна") : report.cause);
 }
 
 InstallRun::InstallRun(InstallContext ctx, const PayloadSource &payload, InstallUi ui, InstallHooks hooks)
@@ -62,6 +96,16 @@ void InstallRun::pause(int ms)
         ui_.pause(ms);
 }
 
+void InstallRun::fail(const QString &path, const QString &cause)
+{
+    // Names below the root are shown relative to it; others (the system folder) in full.
+    const QString prefix = ctx_.root + separator(ctx_.style);
+    if (!path.isEmpty())
+        report_.failed << (path.startsWith(prefix) ? path.mid(prefix.size()) : path);
+    if (report_.cause.isEmpty())
+        report_.cause = cause;
+}
+
 bool InstallRun::ExtractResource(const QString &type, const QString &name, const QString &target)
 {
     bool written = false;
@@ -69,18 +113,16 @@ bool InstallRun::ExtractResource(const QString &type, const QString &name, const
         show(QStringLiteral("Копирование файлов: ") + target);
         if (ui_.processEvents)
             ui_.processEvents();
-        // Written in place: a file marked read-only stays as it is, for every user as on Windows.
-        QFile f(target);
-        if (!isReadOnly(target) && f.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-            f.write(*bytes) == bytes->size() && f.flush()) {
-            f.close();
-            QFile::setPermissions(target, QFile::permissions(target) |
-                                              (type == QLatin1String("EXEFILE") ? QFile::ExeOwner | QFile::ExeUser |
-                                                                                      QFile::ExeGroup | QFile::ExeOther
-                                                                                : QFile::Permissions()));
+        // A file marked read-only stays as it is, for every user as on Windows; a link is replaced.
+        const WriteResult w = replaceFile(target, *bytes, newFilePermissions(type == QLatin1String("EXEFILE")));
+        if (w.ok) {
             step();
             written = true;
+        } else {
+            fail(target, w.error);
         }
+    } else {
+        fail(target, QStringLiteral("The installer carries no resource %1/%2").arg(type, name));
     }
     pause(10);
     return written;
@@ -89,6 +131,7 @@ bool InstallRun::ExtractResource(const QString &type, const QString &name, const
 int InstallRun::run()
 {
     steps_ = 0;
+    report_ = {};
     const QChar sep = separator(ctx_.style);
 
     // 1-3: the system folder.
@@ -103,14 +146,19 @@ int InstallRun::run()
         if (item.place != Place::SystemDir || systemDir.isEmpty())
             continue;
         const QString path = systemDir + sep + item.target;
-        if (!QFileInfo::exists(path))
+        // A link counts as absent: the file takes its place, whatever the link points at stays.
+        if (!QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             ExtractResource(item.type, item.name, path);
     }
-    // 5: the tree, one level at a time; failures show up as files that cannot be written.
+    // 5: the tree, one level at a time, every folder a real one (a link is replaced). A folder
+    // that cannot be made shows up as its files; Data and Output hold none, so they count alone.
     for (const QString &dir : installDirectories()) {
         const QString path = joinBase(ctx_.base, dir, ctx_.style);
-        if (!QFileInfo::exists(path))
-            QDir().mkdir(path);
+        const WriteResult made = makeFolder(path);
+        if (!made.ok) {
+            const bool empty = dir.endsWith(QLatin1String("\\Data")) || dir.endsWith(QLatin1String("\\Output"));
+            fail(empty ? path : QString(), made.error);
+        }
     }
     // 6: main files, bpl, then the driver groups, in catalogue order.
     for (const PayloadItem &item : items)
@@ -120,13 +168,18 @@ int InstallRun::run()
 
     // 7: the data folder in the installed settings.
     show(QStringLiteral("Настройка базовой конфигурации..."));
-    setDataFolder(ctx_.root + sep + QStringLiteral("Config.ini"), ctx_.root + sep + QStringLiteral("Data"));
+    const QString ini = ctx_.root + sep + QStringLiteral("Config.ini");
+    QString iniError;
+    // Once Config.ini itself is missing its failure is already counted.
+    if (!setDataFolder(ini, ctx_.root + sep + QStringLiteral("Data"), &iniError) &&
+        !report_.failed.contains(QStringLiteral("Config.ini")))
+        fail(ini, iniError);
     step();
     pause(250);
 
-    // 8: the program group.
+    // 8: the program group, only for a tree its links can point into.
     show(QStringLiteral("Создание группы в меню \"Пуск\""));
-    if (hooks_.createProgramGroup)
+    if (report_.failed.isEmpty() && hooks_.createProgramGroup)
         hooks_.createProgramGroup(ctx_);
     step();
     pause(250);
@@ -134,20 +187,32 @@ int InstallRun::run()
     // 9: a copy of this installer, for the removal.
     show(QStringLiteral("Копирование файлов: ") + ctx_.setupCopy);
     const QFileInfo own(ctx_.ownProgramFile);
-    if (own.exists() && own.canonicalFilePath() != QFileInfo(ctx_.setupCopy).canonicalFilePath()) {
-        QFile::remove(ctx_.setupCopy);
-        if (QFile::copy(ctx_.ownProgramFile, ctx_.setupCopy))
-            QFile::setPermissions(ctx_.setupCopy, own.permissions() | QFile::WriteOwner);
+    if (!own.isFile()) {
+        fail(ctx_.setupCopy, QStringLiteral("The installer's own program file is not found"));
+    } else if (own.canonicalFilePath() != QFileInfo(ctx_.setupCopy).canonicalFilePath()) {
+        QFile source(ctx_.ownProgramFile);
+        if (!source.open(QIODevice::ReadOnly)) {
+            fail(ctx_.setupCopy, source.errorString());
+        } else {
+            const QByteArray bytes = source.readAll();
+            const WriteResult w = bytes.size() == source.size()
+                                      ? replaceFile(ctx_.setupCopy, bytes, own.permissions() | QFile::WriteOwner)
+                                      : WriteResult{false, source.errorString()};
+            if (!w.ok)
+                fail(ctx_.setupCopy, w.error);
+        }
     }
-    if (hooks_.createUninstallShortcut)
+    if (report_.failed.isEmpty() && hooks_.createUninstallShortcut)
         hooks_.createUninstallShortcut(ctx_);
     step();
     pause(250);
 
     // 10: registration.
     show(QStringLiteral("Регистрация компонентов..."));
-    if (hooks_.registerProduct)
-        hooks_.registerProduct(ctx_);
+    if (report_.failed.isEmpty()) {
+        report_.registered = !hooks_.registerProduct || hooks_.registerProduct(ctx_);
+        report_.registryFailed = !report_.registered;
+    }
     step();
     pause(1000);
 

@@ -6,6 +6,7 @@
 #include "payload.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace setup {
@@ -15,8 +16,9 @@ namespace setup {
 bool isReadOnly(const QString &path);
 // Sets [View] DB of the installed settings file through the program's own profile-file code, so
 // every other key and byte stays as the default file has it. False, changing nothing, when the
-// file is read-only, cannot be read or written, or the folder cannot be stored in windows-1251.
-bool setDataFolder(const QString &iniPath, const QString &dataDir);
+// file is read-only or a link, cannot be read or written, or the folder cannot be stored in
+// windows-1251; error (when given) then says why.
+bool setDataFolder(const QString &iniPath, const QString &dataDir, QString *error = nullptr);
 
 // How the run talks to the window.
 struct InstallUi {
@@ -45,9 +47,24 @@ struct InstallHooks {
     std::function<void(const InstallContext &)> createProgramGroup;
     // Step 9, after the copy: the uninstall shortcut to ctx.setupCopy.
     std::function<void(const InstallContext &)> createUninstallShortcut;
-    // Step 10: product value "Inst" = baseWithSeparator(ctx.base), then the uninstall entry for ctx.setupCopy.
-    std::function<void(const InstallContext &)> registerProduct;
+    // Step 10: product value "Inst" = baseWithSeparator(ctx.base), then the uninstall entry for
+    // ctx.setupCopy; false when the registry could not take them.
+    std::function<bool(const InstallContext &)> registerProduct;
 };
+
+// What the run could not do. The product is registered (and its menu group made) only for a
+// complete tree, so that a later start offers to install again rather than to remove a tree
+// that is not there.
+struct InstallReport {
+    QStringList failed;          // files and empty folders not written, in run order (relative to the root)
+    QString cause;               // the first failure's cause as the system words it
+    bool registered = false;     // the product key and the uninstall entry were written
+    bool registryFailed = false; // the tree was complete but the registry did not take the entries
+    bool complete() const { return failed.isEmpty() && registered; }
+};
+
+// The finish page's text after an install run (\r between lines): success, or what failed.
+QString installFinalText(const InstallReport &report);
 
 class InstallRun {
 public:
@@ -55,6 +72,7 @@ public:
 
     // Steps 1-11; returns the number of progress steps made.
     int run();
+    const InstallReport &report() const { return report_; }
     // Writes one resource to a file: label, messages, write, step, pause 10 ms.
     bool ExtractResource(const QString &type, const QString &name, const QString &target);
 
@@ -65,12 +83,14 @@ private:
     void show(const QString &text);
     void step();
     void pause(int ms);
+    void fail(const QString &path, const QString &cause);
 
     InstallContext ctx_;
     const PayloadSource &payload_;
     InstallUi ui_;
     InstallHooks hooks_;
     int steps_ = 0;
+    InstallReport report_;
 };
 
 } // namespace setup

@@ -40,8 +40,11 @@ bool PayloadArchive::open(const QString &file)
         const QList<QByteArray> parts = line.split('\t');
         if (parts.size() != 4)
             continue;
-        Entry e{parts[2].toLongLong(), parts[3].toLongLong()};
-        if (e.offset < 0 || e.size < 0 || e.offset + e.size > dataLength)
+        bool offsetOk = false, sizeOk = false;
+        Entry e{parts[2].toLongLong(&offsetOk), parts[3].toLongLong(&sizeOk)};
+        // Compared without adding: offset + size of a bad line may pass the largest qint64.
+        if (!offsetOk || !sizeOk || e.offset < 0 || e.size < 0 || e.offset > dataLength ||
+            e.size > dataLength - e.offset)
             return false;
         index_[keyOf(QString::fromUtf8(parts[0]), QString::fromUtf8(parts[1]))] = e;
     }

@@ -30,6 +30,12 @@ bool DeleteUninstallEntry()
     return platform::RegistryKey::deleteKey(QString::fromUtf16(kUninstallKey));
 }
 
+bool removeUninstallEntry()
+{
+    const QString entry = QString::fromUtf16(kUninstallKey);
+    return DeleteUninstallEntry() || !platform::RegistryKey::keyExists(entry);
+}
+
 bool registerInstallation(const QString &installBase)
 {
     const bool product = WriteProductValue(QString::fromUtf16(kInstValue), baseWithSeparator(installBase));

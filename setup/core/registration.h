@@ -21,6 +21,8 @@ bool WriteProductValue(const QString &name, const QString &data);
 bool WriteUninstallEntry(const QString &displayName, const QString &setupPath);
 // Deletes the uninstall entry with everything below it.
 bool DeleteUninstallEntry();
+// DeleteUninstallEntry for the removal: true when the entry is gone afterwards (a missing one too).
+bool removeUninstallEntry();
 
 // The registration step of the install run: "Inst" = the base ending in its separator, then the
 // uninstall entry for the installer copy in the install root.

@@ -1,5 +1,6 @@
 #include "removal.h"
 
+#include "filewrite.h"
 #include "installpaths.h"
 #include "platform/registry.h"
 #include "platform/shelllink.h"
@@ -48,32 +49,38 @@ bool isLink(const QFileInfo &fi)
     return fi.isSymbolicLink() || fi.isJunction();
 }
 
-// A link goes as a link: its target is never looked at.
-bool removeLink(const QFileInfo &fi)
-{
-    const QString path = fi.absoluteFilePath();
-#ifdef Q_OS_WIN
-    if (fi.isJunction() || fi.isDir())
-        return QDir().rmdir(path);
-#endif
-    return QFile::remove(path);
-}
-
 // A read-only file stays, as it would under Windows (and as rm asks before removing one).
 bool isReadOnly(const QFileInfo &fi)
 {
     return !(fi.permissions() & QFileDevice::WriteOwner);
 }
 
-// Deletes one file (or a link in its place); folders and read-only files stay.
-bool removeFile(const QString &path)
+// Where the removal notes what was to go and is still there.
+using Failed = std::function<void(const QString &path, const QString &cause)>;
+
+// Removes one entry (a link as a link, never its target) and notes it when it is still there.
+// True when it is gone.
+bool removeNoting(const QString &path, const Failed &failed)
+{
+    const WriteResult removed = removeEntry(path);
+    if (!removed.ok && failed)
+        failed(path, removed.error);
+    return removed.ok;
+}
+
+// Deletes one file (or a link in its place); a missing name and a folder at it are passed over.
+// A read-only file stays and is noted.
+void removeFile(const QString &path, const Failed &failed)
 {
     const QFileInfo fi(path);
-    if (isLink(fi))
-        return removeLink(fi);
-    if (!fi.isFile() || isReadOnly(fi))
-        return false;
-    return QFile::remove(path);
+    if (isLink(fi)) {
+        removeNoting(path, failed);
+    } else if (fi.isFile()) {
+        if (!isReadOnly(fi))
+            removeNoting(path, failed);
+        else if (failed)
+            failed(path, QStringLiteral("File is read-only"));
+    }
 }
 
 // "Inst" must be absolute and plain (no "." or ".." segments), and Tarnell and KV-37m below it
@@ -130,39 +137,48 @@ int clampedProgress(int position, int steps, int maximum)
 
 namespace {
 
-void removeTree(const QString &folder, int pauseMs, const RemovalView &view)
+// Returns true when the folder is gone (or was never there).
+bool removeTree(const QString &folder, int pauseMs, const RemovalView &view, const Failed &failed)
 {
     const QFileInfo top(folder);
-    if (isLink(top)) {
-        removeLink(top);
-        return;
-    }
+    if (isLink(top))
+        return removeNoting(folder, failed);
     if (!top.isDir())
-        return;
+        return true;
+    // Something inside stays (noted already, or kept for a dot in its name): the folder then stays
+    // too, and only what is inside counts.
+    bool leftInside = false;
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
+        const bool self = name == QLatin1String(".") || name == QLatin1String("..");
         if (isLink(entry))
-            removeLink(entry);
+            leftInside |= !removeNoting(entry.absoluteFilePath(), failed);
         else if (entry.isDir()) {
             if (!name.contains(QLatin1Char('.')))
-                removeTree(entry.absoluteFilePath(), pauseMs, view);
+                leftInside |= !removeTree(entry.absoluteFilePath(), pauseMs, view, failed);
+            else
+                leftInside |= !self;
         } else if (!isReadOnly(entry)) {
-            QFile::remove(entry.absoluteFilePath());
+            leftInside |= !removeNoting(entry.absoluteFilePath(), failed);
+        } else {
+            leftInside = true;
+            if (failed)
+                failed(entry.absoluteFilePath(), QStringLiteral("File is read-only"));
         }
         show(view, QStringLiteral("Удаление: ") + joinBase(folder, name));
         advance(view, 1);
         pause(view, pauseMs);
     }
-    QDir().rmdir(folder);
+    return removeNoting(folder, leftInside ? Failed() : failed);
 }
 
 } // namespace
 
 void RemoveTree(const QString &folder, int pauseMs, const RemovalView &view)
 {
-    removeTree(folder, pauseMs, withPause(view));
+    removeTree(folder, pauseMs, withPause(view), {});
 }
 
 RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalView &given)
@@ -175,6 +191,7 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
     // 1. The product key (created when someone removed it meanwhile) and the tree it names.
     platform::RegistryKey key;
     const bool opened = key.open(productKey, true);
+    report.keyOpened = opened;
     if (opened) {
         const QString inst = key.readString(QString::fromUtf16(kInstValue)).value_or(QString());
         key.close();
@@ -182,26 +199,36 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
         report.treeFound = !report.installRoot.isEmpty();
     }
     const QString root = report.installRoot;
+    // Names below the root are shown relative to it, others (links, menu entries) in full.
+    const QString prefix = root.isEmpty() ? QString() : root + separator(pathStyleOf(root));
+    const Failed failed = [&report, prefix](const QString &path, const QString &cause) {
+        report.notRemoved << (!prefix.isEmpty() && path.startsWith(prefix) ? path.mid(prefix.size()) : path);
+        if (report.cause.isEmpty())
+            report.cause = cause;
+    };
     if (report.treeFound) {
-        removeTree(joinBase(root, QStringLiteral("bpl")), kRemoveTreePauseMs, view);
-        removeTree(joinBase(root, QStringLiteral("VCP")), kRemoveTreePauseMs, view);
+        removeTree(joinBase(root, QStringLiteral("bpl")), kRemoveTreePauseMs, view, failed);
+        removeTree(joinBase(root, QStringLiteral("VCP")), kRemoveTreePauseMs, view, failed);
         for (const QString &name :
              {QStringLiteral("Config.ini"), QStringLiteral("KV-37m manual.pdf"), QStringLiteral("KV-52 manual.pdf"),
               QStringLiteral("Program manual.pdf"), applicationFileName(pathStyleOf(root))})
-            removeFile(joinBase(root, name));
+            removeFile(joinBase(root, name), failed);
     }
 
     // 2-4. Shortcuts: the desktop links (old and current name), the menu groups (old and current).
+    // They sit at fixed names of ours, so they go whether or not "Inst" named a tree; only a removal
+    // that cannot be recorded (the key did not open) leaves them.
     show(view, QStringLiteral("Поиск ярлыков..."));
     show(view, QString::fromUtf16(kRemovingCaption));
-    if (report.treeFound && isAbsoluteBase(context.commonDesktopDir)) {
-        removeFile(
-            platform::shellLinkPath(joinBase(context.commonDesktopDir, QString::fromUtf16(kOldDesktopLinkName))));
-        removeFile(desktopLinkFile(context.commonDesktopDir));
+    if (opened && isAbsoluteBase(context.commonDesktopDir)) {
+        removeFile(platform::shellLinkPath(joinBase(context.commonDesktopDir, QString::fromUtf16(kOldDesktopLinkName))),
+                   failed);
+        removeFile(desktopLinkFile(context.commonDesktopDir), failed);
     }
-    if (report.treeFound && isAbsoluteBase(context.commonProgramsDir)) {
-        removeTree(joinBase(context.commonProgramsDir, QString::fromUtf16(kOldMenuGroup)), kRemoveTreePauseMs, view);
-        removeTree(menuGroupDir(context.commonProgramsDir), kRemoveTreePauseMs, view);
+    if (opened && isAbsoluteBase(context.commonProgramsDir)) {
+        removeTree(joinBase(context.commonProgramsDir, QString::fromUtf16(kOldMenuGroup)), kRemoveTreePauseMs, view,
+                   failed);
+        removeTree(menuGroupDir(context.commonProgramsDir), kRemoveTreePauseMs, view, failed);
     }
     pause(view, 250);
     advance(view, 4);
@@ -213,12 +240,13 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
     advance(view, 24);
     pause(view, 250);
     report.ok = opened && deleted;
+    report.keyLeft = platform::RegistryKey::keyExists(productKey);
 
     // 8. The installer copy in the root, unless it is the program running now.
     if (report.treeFound) {
         const QString copy = joinBase(root, setupFileName(pathStyleOf(root)));
         if (!sameFile(copy, context.runningProgram))
-            removeFile(copy);
+            removeFile(copy, failed);
     }
     return report;
 }
@@ -226,11 +254,39 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
 QStringList removalMessages(const RemovalReport &report)
 {
     QStringList out;
-    if (report.keyWasPresent && !report.treeFound)
+    // Only what happened: a key that could not be opened says nothing about the folder.
+    if (report.keyWasPresent && report.keyOpened && !report.treeFound)
         out << QString::fromUtf16(kNoInstallTreeMessage);
     if (!report.ok)
         out << QString::fromUtf16(kRemovalErrorsMessage);
     return out;
+}
+
+QString removalFinalText(const RemovalReport &report)
+{
+    if (report.complete())
+        return QString::fromUtf16(kRemovedFinalText);
+    if (!report.keyOpened)
+        return QStringLiteral("ПО «КВ-37м связь» не удалено: изменить сведения об установке в системном реестре "
+                              "не удалось, поэтому файлы и ярлыки оставлены на месте.\r\rУстраните причину и "
+                              "запустите удаление снова.");
+    QStringList lines{QStringLiteral("ПО «КВ-37м связь» удалено не полностью.\r")};
+    if (!report.notRemoved.isEmpty()) {
+        constexpr int kNamesShown = 3;
+        QString names = report.notRemoved.mid(0, kNamesShown).join(QStringLiteral(", "));
+        if (report.notRemoved.size() > kNamesShown)
+            names += QStringLiteral(" и др.");
+        lines << QStringLiteral("Не удалено файлов и папок: %1 (%2).").arg(report.notRemoved.size()).arg(names)
+              << QStringLiteral("Причина: %1.").arg(report.cause);
+    }
+    if (report.keyLeft)
+        lines << QStringLiteral("Ключ ПО в системном реестре не удалён.");
+    if (report.uninstallEntryLeft)
+        lines << QStringLiteral("Запись ПО в списке установленных программ не удалена.");
+    // With the key gone the next start installs; what stayed can then only go by hand.
+    lines << (report.keyLeft ? QStringLiteral("\rУстраните причину и запустите удаление снова.")
+                             : QStringLiteral("\rУстраните причину и удалите оставшееся вручную."));
+    return lines.join(QLatin1Char('\r'));
 }
 
 } // namespace setup

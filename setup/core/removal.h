@@ -5,7 +5,9 @@
 // Safety: removal works only inside the install root that "Inst" names, and only when that root is
 // a real folder Tarnell/KV-37m below an absolute base. Symbolic links and junctions are removed as
 // links, never followed. Data and Output in the install root are never entered. When "Inst" does not
-// name such a tree, no file is removed: only the registry entries go, and the wizard says so.
+// name such a tree, no file of it is removed: the desktop links and the menu group, which sit at
+// fixed names of our own, and the registry entries go, and the wizard says so. When the product
+// key cannot be opened for writing, nothing is removed at all.
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -21,10 +23,10 @@ inline constexpr char16_t kRemovalErrorsMessage[] =
     u"При удалении программного обеспечения «КВ-37м связь» обнаружились ошибки, которые были устранены.";
 inline constexpr char16_t kNoInstallTreeMessage[] =
     u"Папка программного обеспечения «КВ-37м связь», указанная в системном реестре, не найдена.\n"
-    u"Файлы и ярлыки не удалены; удалены только записи в системном реестре.";
-// FinalLabel after a removal (a line break between the two lines).
+    u"Файлы программы не удалены; удалены только ярлыки.";
+// FinalLabel after a complete removal (\r between the two lines).
 inline constexpr char16_t kRemovedFinalText[] =
-    u"Программное обеспечение «КВ-37м связь»\nуспешно удалено с компьютера.";
+    u"Программное обеспечение «КВ-37м связь»\rуспешно удалено с компьютера.";
 
 // Keeps the pace of a run of pauses: each pause ends ms after the previous one ended, so the work
 // done in between counts towards it and the run takes as long as its pauses (never less, and no
@@ -58,8 +60,18 @@ struct RemovalContext {
 struct RemovalReport {
     bool ok = false;            // the product key was deleted and nothing failed on the way
     bool keyWasPresent = false; // the product key existed when the removal began
+    bool keyOpened = false;     // the product key could be opened for writing, so "Inst" was read
     bool treeFound = false;     // "Inst" named a real install tree, so files were removed
+    bool keyLeft = false;       // the product key is still there after the removal
     QString installRoot;        // empty when "Inst" was unusable
+    // Files, links and folders that were to go but are still there, in run order (relative to the
+    // install root, others in full). Missing ones and folders kept for a dot in their name are not
+    // counted, nor is a folder that stays only because something inside it stayed.
+    QStringList notRemoved;
+    QString cause;                   // the first of them's cause as the system words it
+    bool uninstallEntryLeft = false; // set by the wizard after its DeleteUninstallEntry step
+    // Judged by what is left, not by the steps: a key that someone else deleted meanwhile is gone too.
+    bool complete() const { return keyOpened && !keyLeft && notRemoved.isEmpty() && !uninstallEntryLeft; }
 };
 
 // The new bar position after steps: it never passes the maximum, so a run with more steps than the
@@ -78,5 +90,10 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
 
 // The messages the wizard shows after RemoveInstallation, in order (none after a clean removal).
 QStringList removalMessages(const RemovalReport &report);
+
+// The finish page's text after a removal (\r between lines): success only when the product key
+// and the uninstall entry are gone and nothing that was to go stayed; otherwise what stayed, the
+// first few names and the cause.
+QString removalFinalText(const RemovalReport &report);
 
 } // namespace setup

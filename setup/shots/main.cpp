@@ -1,7 +1,10 @@
-// kv-setupshots OUTDIR: runs the wizard through its pages (install into OUTDIR/Programs, then
+// kv-setupshots OUTDIR [BASE]: runs the wizard through its pages (install into OUTDIR/Programs, then
 // the removal: its welcome page, the page during the run and the finish page) and saves a picture
 // of the screen at each page. It writes the product key and the menu entries, so it runs only
-// with KV_REGISTRY_FILE (and HOME, XDG_*) set to a scratch folder.
+// with KV_REGISTRY_FILE (and HOME, XDG_*) set to a scratch folder. With BASE (a full or read-only
+// disk) it shoots the directory page without a base folder, then the install into BASE. When the
+// scratch registry already holds the product key (say for a tree on a read-only disk), only the
+// removal runs: its welcome and finish pages.
 #include "core/payload.h"
 #include "platform/registry.h"
 #include "widgets/form1.h"
@@ -65,11 +68,67 @@ void shootEntries(const QStringList &folders, const QString &name)
     shoot(view, name);
 }
 
+void setProgramFiles(const QString &dir)
+{
+    platform::RegistryKey cv;
+    cv.open(QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"), true);
+    cv.writeString(QStringLiteral("ProgramFilesDir"), dir);
+}
+
+// The pages that say something went wrong: the directory page without a base folder, and with
+// base (a small or read-only disk the caller mounted) the directory page and the finish page.
+int shootFailures(setup::SetupServices s, const QString &base)
+{
+    setProgramFiles(QString());
+    {
+        setup::TForm1 form(s);
+        if (!form.startSequence())
+            return 1;
+        form.show();
+        form.StepForwardBtnClick();
+        shoot(form, QStringLiteral("setup-f1-no-base.png"));
+        form.ExitBtnClick();
+    }
+    setProgramFiles(base);
+    setup::TForm1 form(s);
+    if (!form.startSequence())
+        return 1;
+    form.show();
+    form.StepForwardBtnClick();
+    shoot(form, QStringLiteral("setup-f2-directory.png"));
+    if (form.StepForwardBtn->isEnabled()) {
+        form.StepForwardBtnClick();
+        shoot(form, QStringLiteral("setup-f3-finish.png"));
+    }
+    form.EndBtnClick();
+    return 0;
+}
+
+// The removal of what the scratch registry names, answering its message boxes with Enter.
+int shootRemoval(const setup::SetupServices &s)
+{
+    setup::TForm1 form(s);
+    if (!form.startSequence())
+        return 1;
+    form.show();
+    shoot(form, QStringLiteral("setup-r1-removal-welcome.png"));
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    answer.start(200);
+    form.RemoveBtnClick();
+    answer.stop();
+    shoot(form, QStringLiteral("setup-r2-removal-finish.png"));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
         return 2;
     if (qEnvironmentVariableIsEmpty("KV_REGISTRY_FILE")) {
         std::fprintf(stderr, "kv-setupshots: set KV_REGISTRY_FILE, HOME and XDG_* to a scratch folder first\n");
@@ -89,6 +148,10 @@ int main(int argc, char **argv)
 
     setup::SetupServices s = setup::SetupServices::system();
     s.payload = &payload;
+    if (argc == 3)
+        return shootFailures(s, QString::fromLocal8Bit(argv[2]));
+    if (platform::RegistryKey::keyExists(QStringLiteral("\\SOFTWARE\\KV37")))
+        return shootRemoval(s);
     int pauses = 0;
     setup::TForm1 *current = nullptr;
     s.pause = [&](int ms) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QMessageBox>
 #include <QPainter>
@@ -257,7 +258,8 @@ bool TForm1::startSequence()
         QString programFiles;
         if (cv.open(QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion")))
             programFiles = cv.readString(QStringLiteral("ProgramFilesDir")).value_or(QString());
-        if (!programFiles.isEmpty()) {
+        // Only a complete absolute folder is a base: anything else would install below the working folder.
+        if (isAbsoluteBase(programFiles)) {
             const QString drive = s_.driveOf ? s_.driveOf(programFiles) : QString();
             InstallDriveComboBox->setDrive(drive);
             InstallDirList->setRoot(drive);
@@ -304,6 +306,9 @@ void TForm1::StepForwardBtnClick()
     if (index == 1) {
         ExitBtn->hide();
         StepForwardBtn->setText(QStringLiteral("Установить"));
+        // No usable folder yet (none given, or not a real one): the page waits for a choice.
+        if (!hasUsableBase())
+            InstallDirListChange();
     }
     if (index == 2) {
         StepForwardBtn->hide();
@@ -319,6 +324,7 @@ void TForm1::StepForwardBtnClick()
                                               s_.ownProgramFile, CommonProgramsDir),
                        s_.payload ? *s_.payload : none, runUi(), s_.installHooks);
         run.run(); // its last step comes back here for the finish page
+        showInstallReport(run.report());
     }
     if (StepControl->currentIndex() == 3) {
         Animate1->stop();
@@ -340,6 +346,9 @@ void TForm1::StepBackwardBtnClick()
     if (index == 0) {
         ExitBtn->show();
         StepForwardBtn->setText(QStringLiteral("Далее >"));
+        // Without a folder the directory page is the only place to choose one: it stays reachable.
+        if (!hasUsableBase())
+            StepForwardBtn->setEnabled(true);
     }
 }
 
@@ -386,6 +395,7 @@ void TForm1::RemoveBtnClick()
     CheckBox2->setChecked(false);
     CheckBox3->setChecked(false);
     // 4. The removal; its messages (a tree that is not there, errors) before going on.
+    RemovalReport report;
     if (s_.removalHooks.removeInstallation) {
         RemovalView view;
         view.show = [this](const QString &text) {
@@ -400,15 +410,14 @@ void TForm1::RemoveBtnClick()
                 s_.pause(ms);
         };
         const RemovalContext context{CommonDesktopDir, CommonProgramsDir, s_.ownProgramFile};
-        const RemovalReport report = s_.removalHooks.removeInstallation(view, context);
+        report = s_.removalHooks.removeInstallation(view, context);
         for (const QString &message : removalMessages(report))
             QMessageBox::information(this, QStringLiteral("Setup"), message);
     }
     // 5.
-    if (s_.removalHooks.deleteUninstallEntry)
-        s_.removalHooks.deleteUninstallEntry();
-    // 6-8.
-    setLabel(FinalLabel, QStringLiteral("Программное обеспечение «КВ-37м связь»\rуспешно удалено с компьютера."));
+    report.uninstallEntryLeft = !(s_.removalHooks.deleteUninstallEntry && s_.removalHooks.deleteUninstallEntry());
+    // 6-8. The finish page says what really happened: success only when nothing stayed.
+    showRemovalReport(report);
     StepForwardBtnClick();
     StepBackwardBtn->hide();
     StepForwardBtn->show();
@@ -416,25 +425,65 @@ void TForm1::RemoveBtnClick()
     EndBtn->raise();
 }
 
+void TForm1::setDirectoryVerdict(bool canInstall, const QString &text)
+{
+    StepForwardBtn->setEnabled(canInstall);
+    QPalette p = InstallDirLabel->palette();
+    p.setColor(QPalette::WindowText, canInstall ? QColor(0, 0, 0) : QColor(255, 0, 0));
+    InstallDirLabel->setPalette(p);
+    setLabel(InstallDirLabel, text);
+}
+
+bool TForm1::hasUsableBase() const
+{
+    // Without a real folder the paths of the tree, the links and DB would all be relative.
+    const QString dir = InstallDirList->directory();
+    return isAbsoluteBase(dir) && QFileInfo(dir).isDir();
+}
+
 void TForm1::InstallDirListChange()
 {
-    const QString root = InstallDriveComboBox->drive();
-    const auto bytes = s_.availableBytes ? s_.availableBytes(InstallDirList->directory()) : std::nullopt;
-    // Free space that cannot be told counts as too little: nothing is written to an unknown place.
-    if (!bytes || !enoughFreeSpace(*bytes)) {
-        StepForwardBtn->setEnabled(false);
-        QPalette p = InstallDirLabel->palette();
-        p.setColor(QPalette::WindowText, QColor(255, 0, 0));
-        InstallDirLabel->setPalette(p);
-        setLabel(InstallDirLabel, QStringLiteral("Недостаточно свободного места на диске ") + root);
+    const QString dir = InstallDirList->directory();
+    if (!hasUsableBase()) {
+        setDirectoryVerdict(false, QStringLiteral("Каталог для установки не выбран.\rВыберите диск и каталог."));
         return;
     }
-    StepForwardBtn->setEnabled(true);
-    QPalette p = InstallDirLabel->palette();
-    p.setColor(QPalette::WindowText, QColor(0, 0, 0));
-    InstallDirLabel->setPalette(p);
-    setLabel(InstallDirLabel, QStringLiteral("ПО «КВ-37м связь» будет установлено в каталог: \r") +
-                                  installRoot(InstallDirList->directory()));
+    const auto bytes = s_.availableBytes ? s_.availableBytes(dir) : std::nullopt;
+    // Free space that cannot be told counts as too little: nothing is written to an unknown place.
+    if (!bytes || !enoughFreeSpace(*bytes)) {
+        // The file system that was measured, which need not be the one the drive box shows.
+        const QString measured = s_.driveOf ? s_.driveOf(dir) : InstallDriveComboBox->drive();
+        setDirectoryVerdict(false, QStringLiteral("Недостаточно свободного места на диске ") + measured);
+        return;
+    }
+    setDirectoryVerdict(true, QStringLiteral("ПО «КВ-37м связь» будет установлено в каталог: \r") + installRoot(dir));
+}
+
+void TForm1::showFailureInRed()
+{
+    QPalette p = FinalLabel->palette();
+    p.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    FinalLabel->setPalette(p);
+}
+
+void TForm1::showRemovalReport(const RemovalReport &report)
+{
+    setLabel(FinalLabel, removalFinalText(report));
+    if (!report.complete())
+        showFailureInRed();
+}
+
+void TForm1::showInstallReport(const InstallReport &report)
+{
+    setLabel(FinalLabel, installFinalText(report));
+    if (report.complete())
+        return;
+    // What failed takes the page; nothing is offered for a tree that is not whole.
+    showFailureInRed();
+    for (QCheckBox *box : {CheckBox1, CheckBox2, CheckBox3}) {
+        box->setChecked(false);
+        box->hide();
+    }
 }
 
 void TForm1::InstallDirListClick()

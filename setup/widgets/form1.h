@@ -86,6 +86,15 @@ private:
     void selectPage(int index);
     void setLabel(QLabel *label, const QString &text);
     InstallUi runUi();
+    // A complete absolute folder that exists is chosen in the directory list.
+    bool hasUsableBase() const;
+    // Enables the install on the directory page, or disables it and says why (in red).
+    void setDirectoryVerdict(bool canInstall, const QString &text);
+    // The finish page after an install run: success, or what failed.
+    void showInstallReport(const InstallReport &report);
+    // The finish page after a removal: success, or what stayed.
+    void showRemovalReport(const RemovalReport &report);
+    void showFailureInRed();
     void advanceProgress(int by);
 
     SetupServices s_;

@@ -41,7 +41,7 @@ SetupServices SetupServices::system()
     s.installHooks.createUninstallShortcut = [](const InstallContext &c) {
         createUninstallShortcut(c.commonProgramsDir, c.root);
     };
-    s.installHooks.registerProduct = [](const InstallContext &c) { registerInstallation(c.base); };
+    s.installHooks.registerProduct = [](const InstallContext &c) { return registerInstallation(c.base); };
     // The finish page; failures stay silent.
     s.finishHooks.createDesktopShortcut = [](const QString &program, const QString &desktopDir) {
         CreateShortcut(program, desktopLinkFile(desktopDir), {}, {});
@@ -53,7 +53,7 @@ SetupServices SetupServices::system()
         view.pause = windowPause();
         return RemoveInstallation(context, view);
     };
-    s.removalHooks.deleteUninstallEntry = [] { DeleteUninstallEntry(); };
+    s.removalHooks.deleteUninstallEntry = [] { return removeUninstallEntry(); };
     return s;
 }
 

@@ -25,7 +25,8 @@ struct FinishHooks {
 struct RemovalHooks {
     // Removes files, folders, shortcuts and the product key; the report decides the messages.
     std::function<RemovalReport(const RemovalView &view, const RemovalContext &context)> removeInstallation;
-    std::function<void()> deleteUninstallEntry;
+    // True when the uninstall entry is gone afterwards.
+    std::function<bool()> deleteUninstallEntry;
 };
 
 struct SetupServices {

@@ -35,6 +35,15 @@ TEST(ChartAxis, LabelStepWidensUntilLabelsFit)
     EXPECT_DOUBLE_EQ(kv::effectiveIncrement(5, 1000000, 600, 30), 50000);
 }
 
+TEST(ChartAxis, ShortSampleRangesAreLabelledByOnes)
+{
+    const struct {
+        double desired, span, expected;
+    } cases[] = {{5, 3, 1}, {5, 0, 1}, {5, 9, 1}, {5, 10, 5}, {5, 100, 5}, {0.5, 0.2, 0.5}};
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(kv::sampleAxisIncrement(c.desired, c.span), c.expected) << c.desired << " " << c.span;
+}
+
 TEST(Decimate, KeepsFirstMinMaxLastPerBucketAndBreaksAtNulls)
 {
     std::vector<kv::SeriesPoint> pts;

@@ -15,7 +15,7 @@ std::string pts(const kv::ChartSeries &s)
         if (!out.empty())
             out += ' ';
         out += QString::number(p.x).toStdString() + ':' +
-               (p.isNull ? std::string("-") : QString::number(p.y).toStdString());
+               (p.isNull() ? std::string("-") : QString::number(p.y).toStdString());
     }
     return out;
 }

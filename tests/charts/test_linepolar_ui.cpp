@@ -7,10 +7,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -41,8 +43,8 @@ TEST_F(LinePolar, LoadFillsBothChartsAndResetsRecordNavigation)
     loadTwoRecords();
     const kv::LineChartData &d = form.Chart1->data;
     EXPECT_EQ(d.Series1().count(), 110); // rows 1..110
-    EXPECT_TRUE(d.Series1()[0].isNull);
-    EXPECT_TRUE(d.Series1()[61].isNull); // the separator at row 62
+    EXPECT_TRUE(d.Series1()[0].isNull());
+    EXPECT_TRUE(d.Series1()[61].isNull()); // the separator at row 62
     EXPECT_EQ(d.Series2().count(), 108);
     EXPECT_EQ(form.polarRowCount, 109);
     EXPECT_EQ(form.Chart2->data.PolarSeries1().count(), 108);
@@ -96,6 +98,53 @@ TEST_F(LinePolar, SteppingThroughRecords)
     EXPECT_EQ(form.Chart1->leftAxis()->max(), 20);
     EXPECT_EQ(form.Chart2->data.PolarSeries1().count(), 108);
     EXPECT_TRUE(label2().contains(QStringLiteral(" мTл")));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// Records of four samples: their sample numbers label the bottom axis, and PgUp / PgDn step
+// through the records while they are shown one at a time (and only then).
+TEST_F(LinePolar, ShortRecordsAreLabelledAndPageKeysStepThroughThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("short.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int rec = 0; rec < 3; ++rec) {
+            for (int i = 0; i < 4; ++i)
+                f.write(QStringLiteral("10:0%1:0%2;0%3,50\r\n").arg(rec).arg(i).arg(i + 4).toLatin1());
+            if (rec < 2)
+                f.write("              \r\n");
+        }
+    }
+    form.LoadCsvFile(path);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    // The keys reach the window's shortcuts only while it is the active window.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.StringGrid1->setFocus();
+    form.StringGrid1->setRow(2);
+    QTest::keyClick(form.StringGrid1, Qt::Key_PageDown); // record navigation off: the grid's own key
+    EXPECT_EQ(form.ScrollBar7->value(), 1);
+
+    form.N35->trigger();
+    EXPECT_EQ(form.Panel23->text(), QStringLiteral("Диапазон [1..4]  L=4"));
+    EXPECT_EQ(form.Chart1->bottomLabelStep(), 1); // labels 1, 2, 3, 4
+    const struct {
+        Qt::Key key;
+        int record;
+        const char *range;
+    } steps[] = {{Qt::Key_PageDown, 2, "Диапазон [6..9]  L=4"},
+                 {Qt::Key_PageDown, 3, "Диапазон [11..14]  L=4"},
+                 {Qt::Key_PageDown, 3, "Диапазон [11..14]  L=4"}, // the last record stays
+                 {Qt::Key_PageUp, 2, "Диапазон [6..9]  L=4"}};
+    for (const auto &s : steps) {
+        QTest::keyClick(form.StringGrid1, s.key);
+        EXPECT_EQ(form.ScrollBar7->value(), s.record);
+        EXPECT_EQ(form.Panel23->text(), QString::fromUtf8(s.range));
+        EXPECT_EQ(form.Chart1->bottomAxis()->min(), s.record * 5 - 4);
+        EXPECT_EQ(form.Chart1->bottomLabelStep(), 1);
+    }
     EXPECT_TRUE(errors.isEmpty());
 }
 

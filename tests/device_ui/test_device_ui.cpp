@@ -1,12 +1,15 @@
 // The device road end to end over pseudo-terminals: simulated instruments, the real device
 // list dialog and the real main window.
 #include "charts/widgets/linechart.h"
+#include "charts/widgets/mapchart.h"
+#include "charts/widgets/mapsurface.h"
 #include "charts/widgets/polarchart.h"
 #include "data/widgets/samplegrid.h"
 #include "device/comport.h"
 #include "device/widgets/form3.h"
 #include "platform/registry.h"
 #include "shell/form1.h"
+#include "support/messagebox.h"
 #include "support/simulator.h"
 
 #include <QAction>
@@ -16,13 +19,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -96,7 +102,7 @@ protected:
         }
         form = std::make_unique<TForm1>();
         form->messageSink = [this](const QString &t) { errors << t; };
-        dialog = new TForm3(form.get());
+        dialog = new TForm3(form.get(), form.get());
         form->deviceList = dialog;
         dialog->setHeaderCell(0, QStringLiteral(" Имя устройства"));
         dialog->setHeaderCell(1, QStringLiteral(" Порт"));
@@ -424,7 +430,11 @@ TEST_F(DeviceUi, DeleteOneThenDeleteAll)
 
     grid()->setRow(2);
     int before = sim.commands().size();
+    kvtest::BoxSeen seen;
+    const auto yes = [](QMessageBox *box) { QTest::mouseClick(kvtest::buttonCalled(box, "Да"), Qt::LeftButton); };
+    kvtest::answerNextBox(yes, &seen);
     form->MenuItem22Click();
+    EXPECT_EQ(seen.text, QStringLiteral("Удалить файл 20140202.CSV с прибора?"));
     EXPECT_FALSE(grid()->isEnabled());
     EXPECT_EQ(form->statusText(), QStringLiteral(" Удаление..."));
     ASSERT_TRUE(spinUntil([&] { return grid()->isEnabled() && grid()->RowCount() == 4; }, 3000));
@@ -436,7 +446,9 @@ TEST_F(DeviceUi, DeleteOneThenDeleteAll)
     EXPECT_FALSE(QFile::exists(filesDir(0) + QStringLiteral("/20140202.CSV")));
 
     before = sim.commands().size();
+    kvtest::answerNextBox(yes, &seen);
     form->MenuItem23Click();
+    EXPECT_EQ(seen.text, QStringLiteral("Удалить все файлы с прибора?"));
     ASSERT_TRUE(spinUntil([&] { return grid()->isEnabled() && grid()->Cells(0, 1).isEmpty(); }, 5000));
     kvtest::spin(100);
     sent = commandsSince(before);
@@ -455,6 +467,9 @@ TEST_F(DeviceUi, DeleteAllOnAnEmptyListThenOpeningAgainBrowses)
     ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=0")}));
     ASSERT_NO_FATAL_FAILURE(openInstrument(0));
     const QString line = form->statusText();
+    kvtest::BoxSeen seen;
+    kvtest::answerNextBox([](QMessageBox *box) { QTest::mouseClick(kvtest::buttonCalled(box, "Да"), Qt::LeftButton); },
+                          &seen);
     form->MenuItem23Click(); // nothing to delete: the cascade never gets back to browsing
     kvtest::spin(300);
     ASSERT_NE(form->state.linkState, 2);
@@ -466,6 +481,78 @@ TEST_F(DeviceUi, DeleteAllOnAnEmptyListThenOpeningAgainBrowses)
     ASSERT_NO_FATAL_FAILURE(openInstrument(0)); // waits for the connection line
     EXPECT_EQ(form->statusText(), line);
     EXPECT_EQ(form->state.linkState, 2);
+}
+
+// Erasing on the instrument asks first; only "Да" erases. The Delete key and "Удалить всё"
+// go through the real question box, answered with real keys, clicks and the close box.
+TEST_F(DeviceUi, DeletingAsksFirstAndOnlyYesErases)
+{
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=0")}));
+    for (const char *name : {"20140201.CSV", "20140202.CSV"})
+        writeFile(0, name, kTwoRecords);
+    ASSERT_NO_FATAL_FAILURE(openInstrument(0));
+    ASSERT_EQ(grid()->RowCount(), 3);
+    const QString kept = filesDir(0) + QStringLiteral("/20140202.CSV");
+
+    struct Case {
+        const char *name;
+        std::function<void(QMessageBox *)> answer;
+    };
+    const std::vector<Case> refusals = {
+        {"Нет", [](QMessageBox *box) { QTest::mouseClick(kvtest::buttonCalled(box, "Нет"), Qt::LeftButton); }},
+        {"Escape", [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); }},
+        {"close box", [](QMessageBox *box) { box->close(); }},
+        {"Enter takes the default, Нет", [](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); }},
+    };
+    const QString shots = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+    for (bool all : {false, true}) {
+        for (const Case &c : refusals) {
+            SCOPED_TRACE(std::string(c.name) + (all ? " (Удалить всё)" : " (Delete key)"));
+            const int before = sim.commands().size();
+            kvtest::BoxSeen seen;
+            const bool picture = !shots.isEmpty() && &c == &refusals.front();
+            kvtest::answerNextBox(
+                [&, picture](QMessageBox *box) {
+                    if (picture) {
+                        kvtest::spin(300);
+                        const QRect r = form->frameGeometry();
+                        QGuiApplication::primaryScreen()
+                            ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+                            .save(shots + (all ? QStringLiteral("/delete_all_question.png")
+                                               : QStringLiteral("/delete_file_question.png")));
+                    }
+                    c.answer(box);
+                },
+                &seen);
+            grid()->setFocus();
+            grid()->setRow(2);
+            if (all)
+                form->MenuItem23->trigger();
+            else
+                QTest::keyClick(grid(), Qt::Key_Delete);
+            ASSERT_TRUE(seen.shown);
+            EXPECT_EQ(seen.text, all ? QStringLiteral("Удалить все файлы с прибора?")
+                                     : QStringLiteral("Удалить файл 20140202.CSV с прибора?"));
+            EXPECT_EQ(seen.buttons, (QStringList{"Да", "Нет"}));
+            EXPECT_EQ(seen.defaultButton, QStringLiteral("Нет"));
+            kvtest::spin(200);
+            EXPECT_EQ(sim.commands().size(), before); // nothing sent
+            EXPECT_TRUE(QFile::exists(kept));
+            EXPECT_TRUE(grid()->isEnabled());
+            EXPECT_EQ(grid()->RowCount(), 3);
+            EXPECT_EQ(form->statusText(), form->connectionLine());
+        }
+    }
+
+    kvtest::BoxSeen seen;
+    kvtest::answerNextBox([](QMessageBox *box) { QTest::mouseClick(kvtest::buttonCalled(box, "Да"), Qt::LeftButton); },
+                          &seen);
+    grid()->setRow(2);
+    QTest::keyClick(grid(), Qt::Key_Delete);
+    ASSERT_TRUE(spinUntil([&] { return grid()->isEnabled() && grid()->RowCount() == 2; }, 3000));
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_TRUE(QFile::exists(filesDir(0) + QStringLiteral("/20140201.CSV")));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DeviceUi, ClockSynchronisationSendsEachInstrumentItsSequence)
@@ -629,6 +716,105 @@ TEST_F(DeviceUi, Screenshots)
 }
 
 } // namespace
+
+// The pictures of the instrument manuals: each instrument's files in the program, from the
+// device list through the file list to the views that suit the instrument (line, polar and
+// record views for the indicator, grid maps for the scanner).
+TEST_F(DeviceUi, InstrumentManualPictures)
+{
+    const QString out = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "KV_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=0"),
+                                   QStringLiteral("--scanner"), QStringLiteral("serial=00456,files=0")}));
+    auto line = [](int second, double br) {
+        const int t = 9 * 3600 + 15 * 60 + second;
+        return QStringLiteral("%1:%2:%3 %4\r\n")
+            .arg(t / 3600, 2, 10, QChar(u'0'))
+            .arg(t / 60 % 60, 2, 10, QChar(u'0'))
+            .arg(t % 60, 2, 10, QChar(u'0'))
+            .arg(br, 5, 'f', 2, QChar(u'0'))
+            .toLatin1();
+    };
+    // The indicator: one round of a pipe (72 samples), a weld (40 samples), a short check.
+    QByteArray indicator;
+    int t = 0;
+    for (int i = 0; i < 72; ++i, ++t)
+        indicator +=
+            line(t, 8 + 2 * std::sin(i * M_PI / 36) + 1.2 * std::sin(i * M_PI / 18 + 1) + 0.15 * std::sin(i * 7.0));
+    indicator += "\r\n";
+    t += 120;
+    for (int i = 0; i < 40; ++i, ++t)
+        indicator += line(t, 6 + 3.5 * std::exp(-(i - 20) * (i - 20) / 30.0) + 0.2 * std::sin(i * 5.0));
+    indicator += "\r\n";
+    t += 300;
+    for (int i = 0; i < 12; ++i, ++t)
+        indicator += line(t, 7 + 0.3 * std::sin(i * 3.0));
+    writeFile(0, "20141003.CSV", indicator);
+    writeFile(0, "20141002.CSV", kTwoRecords);
+    // The scanner: a plate scanned in 12 lines of 6 points, a stressed zone in its middle.
+    QByteArray scanner;
+    t = 0;
+    for (int l = 0; l < 12; ++l)
+        for (int p = 0; p < 6; ++p, ++t)
+            scanner += line(t, 6 + 6 * std::exp(-((l - 6.5) * (l - 6.5) / 6 + (p - 2.5) * (p - 2.5) / 3)) +
+                                   0.25 * std::sin(t * 1.7));
+    writeFile(1, "20141015.CSV", scanner);
+    writeFile(1, "20141016.CSV", scanner.left(scanner.size() / 2));
+
+    auto settle = [] { kvtest::spin(400); };
+    auto shot = [&](const QString &name) {
+        settle();
+        QImage img = form->grab().toImage();
+        MapSurface *s = form->Chart3->surface;
+        if (form->Chart3->isVisible() && s->isVisible()) {
+            QPainter p(&img);
+            p.drawImage(s->mapTo(form.get(), QPoint(0, 0)), s->renderImage(s->size()));
+        }
+        img.save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+    };
+    form->N11Click();
+    kvtest::spin(300);
+    dialog->grab().save(out + QStringLiteral("/device_list.png"));
+
+    struct Views {
+        int instrument;
+        const char *prefix;
+        const char *file;
+        std::vector<std::pair<QAction *, const char *>> views;
+    };
+    const Views instruments[] = {
+        {0, "kv37m", "20141003.CSV", {{form->N32, "line"}, {form->N22, "polar"}, {form->N35, "records"}}},
+        {1, "kv52", "20141015.CSV", {{form->N23, "contour3x12"}, {form->N24, "contour6x12"}, {form->N26, "surface6x12"}}}};
+    for (const Views &v : instruments) {
+        const QString prefix = QString::fromLatin1(v.prefix);
+        if (!dialog->isVisible())
+            form->N11Click();
+        kvtest::spin(200);
+        dialog->setRow(rowOfPort(sim.ports()[v.instrument].port));
+        if (dialog->Button1->text() != QStringLiteral("Открыть"))
+            dialog->Button1Click();
+        dialog->Button1Click();
+        ASSERT_TRUE(spinUntil([&] { return form->statusText().contains(QStringLiteral("подключен по")); }, 5000));
+        for (int r = 1; r < grid()->RowCount(); ++r)
+            if (grid()->Cells(0, r) == QLatin1String(v.file))
+                grid()->setRow(r);
+        shot(prefix + QStringLiteral("_file_list"));
+        form->StringGrid1DblClick();
+        ASSERT_TRUE(
+            spinUntil([&] { return form->statusText().contains(QStringLiteral("Количество записей")); }, 20000));
+        for (const auto &[entry, name] : v.views) {
+            entry->trigger();
+            shot(prefix + QLatin1Char('_') + QLatin1String(name));
+        }
+        for (QAction *on : {form->N35, form->N32})
+            if (on->isChecked())
+                on->trigger();
+        form->N21->trigger();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
 
 TEST_F(DeviceUi, ClockSynchronisationScreenshots)
 {

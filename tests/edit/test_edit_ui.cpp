@@ -209,7 +209,7 @@ TEST_F(Edit, SeparatorsAndDeletions)
         const kv::ChartSeries &s1 = form.Chart1->data.Series1();
         ASSERT_EQ(s1.count(), form.StringGrid1->RowCount() - 1);
         for (int r = 2; r < form.StringGrid1->RowCount(); ++r)
-            EXPECT_EQ(s1[r - 1].isNull, cell(1, r).isEmpty()) << r;
+            EXPECT_EQ(s1[r - 1].isNull(), cell(1, r).isEmpty()) << r;
         if (c.records)
             EXPECT_EQ(form.Panel23->text(), QStringLiteral("Диапазон [1..9]  L=9")); // the records joined
         else
@@ -222,6 +222,56 @@ TEST_F(Edit, SeparatorsAndDeletions)
     EXPECT_FALSE(form.DeleteTableRow(form.StringGrid1->RowCount()));
     EXPECT_FALSE(form.InsertTableRow(-1));
     EXPECT_EQ(allCells(), before);
+}
+
+// After any edit the status line, the record panel and the statistics label tell what the
+// table now holds, not what it held at load.
+TEST_F(Edit, StatusAndStatisticsFollowEveryEdit)
+{
+    std::vector<QString> rising;
+    for (int i = 1; i <= 10; ++i)
+        rising.push_back(val(i));
+    std::vector<QString> twoRecords = rising;
+    twoRecords[3] = QString(); // row 5 a separator: 1, 2, 3 | 5 .. 10
+    struct Case {
+        const char *name;
+        std::vector<QString> values;
+        QAction *item;
+        int top, bottom;
+        int records;
+        QStringList label; // empty: no values left
+    } cases[] = {
+        {"delete every row", rising, form.MenuItem17, 2, 11, 1, {}},
+        {"insert a separator", rising, form.MenuItem16, 6, 6, 2, {"Br max =10,00", "Br avg =5,00", "Br min =1,00"}},
+        {"delete across records",
+         twoRecords,
+         form.MenuItem17,
+         4,
+         6,
+         1,
+         {"Br max =10,00", "Br avg =6,14", "Br min =1,00"}},
+    };
+    form.N32->trigger(); // the label shows with the mean line
+    ASSERT_TRUE(form.N32->isChecked());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.values);
+        form.StringGrid1->selectRows(c.top, c.bottom);
+        c.item->trigger();
+        EXPECT_EQ(form.statusText(), QStringLiteral("in.csv    Количество записей: %1").arg(c.records));
+        EXPECT_EQ(form.Panel21->text(), QStringLiteral(" Запись                   из %1").arg(c.records));
+        EXPECT_EQ(form.state.recordCount, c.records);
+        const QString label = form.Chart1->Label2->text();
+        if (c.label.isEmpty())
+            EXPECT_EQ(label, QString());
+        for (const QString &line : c.label)
+            EXPECT_TRUE(label.contains(line)) << label.toStdString();
+        EXPECT_TRUE(errors.isEmpty());
+        if (const QString shots = qEnvironmentVariable("KV_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            QApplication::processEvents();
+            form.grab().save(shots + QStringLiteral("/after_edit_%1.png").arg(&c - cases));
+        }
+    }
 }
 
 TEST_F(Edit, StretchSelectedAndShowAll)

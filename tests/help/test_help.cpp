@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,5 +82,51 @@ TEST(Help, BuiltManualsAreValidPdfsWithSearchableRussianText)
         const QString flat = text.simplified();
         EXPECT_TRUE(flat.contains(QString::fromUtf16(m.title))) << text.left(300).toStdString();
         EXPECT_TRUE(flat.contains(QString::fromUtf16(m.body)));
+    }
+}
+
+// The manuals quote the menus as the program shows them, spelling and all: every caption of
+// the main and popup menus in the program manual, and those each instrument manual names.
+TEST(Help, ManualsQuoteTheMenuCaptionsExactly)
+{
+    TForm1 form;
+    QStringList all;
+    std::function<void(const QList<QAction *> &)> collect = [&](const QList<QAction *> &actions) {
+        for (QAction *a : actions) {
+            if (!a->text().isEmpty())
+                all << a->text();
+            if (a->menu())
+                collect(a->menu()->actions());
+        }
+    };
+    collect(form.menuBar()->actions());
+    collect(form.PopupMenu1->actions());
+    collect(form.PopupMenu2->actions());
+    ASSERT_TRUE(all.contains(QStringLiteral("Линйеный график")));
+    auto captions = [](const QList<QAction *> &actions) {
+        QStringList l;
+        for (const QAction *a : actions)
+            l << a->text();
+        return l;
+    };
+    const QList<QAction *> device = {form.N11, form.MenuItem21, form.MenuItem22, form.MenuItem23, form.N131};
+    const struct {
+        const char *file;
+        QStringList captions;
+    } cases[] = {
+        {"Program manual.pdf", all},
+        {"KV-37m manual.pdf", captions(device + QList<QAction *>{form.N21, form.N22, form.N32, form.N35})},
+        {"KV-52 manual.pdf", captions(device + QList<QAction *>{form.N23, form.N24, form.N25, form.N26, form.N27,
+                                                                form.N28, form.N33, form.N34})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        // In content order, so a table cell's lines stay together.
+        const QString text =
+            run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                              besideProgram(c.file), QStringLiteral("-")})
+                .simplified();
+        for (const QString &caption : c.captions)
+            EXPECT_TRUE(text.contains(caption)) << caption.toStdString();
     }
 }

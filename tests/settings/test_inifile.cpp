@@ -71,6 +71,35 @@ TEST(IniFile, SettingValuesKeepEverythingElseByteForByte)
     EXPECT_EQ(ini.value("View", "Mean", ""), "1");
 }
 
+TEST(IniFile, LookupsAndEditsAfterTheIndexIsBuilt)
+{
+    // The first section of a name wins, whatever its case; a later one of the same name is
+    // left alone. Keys added go after the section's last key, in the order they were set, and
+    // are found again; a new section gets the keys set after it.
+    IniFile ini = IniFile::fromBytes("[A]\r\nk=1\r\n; note\r\n[b]\r\nk=2\r\n[a]\r\nk=3\r\nz=9\r\n[B]\nk=4");
+    EXPECT_EQ(ini.value("a", "K", ""), "1");
+    EXPECT_EQ(ini.value("B", "k", ""), "2");
+    EXPECT_FALSE(ini.value("A", "z")); // only in the second [a]
+    ini.setInt("a", "z", 5);
+    ini.setInt("A", "y", 6);
+    ini.setInt("A", "Z", 7); // the key just added, found in any case
+    ini.setInt("b", "k", 8);
+    ini.setInt("New", "x", 1);
+    ini.setInt("B", "m", 2);
+    ini.setInt("new", "y", 2);
+    EXPECT_EQ(ini.toBytes(),
+              QByteArray("[A]\r\nk=1\r\nz=7\r\ny=6\r\n; note\r\n[b]\r\nk=8\r\nm=2\r\n[a]\r\nk=3\r\nz=9\r\n"
+                         "[B]\nk=4\r\n[New]\r\nx=1\r\ny=2\r\n"));
+    EXPECT_EQ(ini.intValue("A", "y", 0), 6);
+    EXPECT_EQ(ini.intValue("NEW", "Y", 0), 2);
+
+    // A copy keeps its own edits.
+    IniFile copy = ini;
+    copy.setInt("A", "k", 0);
+    EXPECT_EQ(ini.intValue("A", "k", -1), 1);
+    EXPECT_EQ(copy.intValue("A", "k", -1), 0);
+}
+
 TEST(IniFile, SaveReplacesTheFileOnlyWhenComplete)
 {
     QTemporaryDir dir;

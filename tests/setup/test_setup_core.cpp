@@ -6,9 +6,11 @@
 #include "memorypayload.h"
 #include "platform/inifile.h"
 #include "sandbox.h"
+#include "scratchmount.h"
 
 #include <QDirIterator>
 #include <QFile>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace setup;
@@ -124,6 +126,44 @@ TEST(SetupPayload, ArchiveAppendedToAProgramRoundTrips)
     EXPECT_FALSE(none.open(dir.filePath(QStringLiteral("missing"))));
 }
 
+// Index lines are checked against the data without adding offset and size, which could pass the
+// largest file offset and wrap around.
+TEST(SetupPayload, IndexLinesThatPassTheDataAreRefused)
+{
+    struct Case {
+        const char *offset, *size;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"0", "4", true},
+        {"4", "0", true},
+        {"1", "4", false},
+        {"9223372036854775807", "1", false},
+        {"1", "9223372036854775807", false},
+        {"4611686018427387904", "4611686018427387904", false},
+        {"0", "18446744073709551615", false},
+        {"99999999999999999999", "0", false},
+        {"-1", "1", false},
+        {"0", "x", false},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QByteArray index = QByteArray("FILE\tCONFIG\t") + c.offset + '\t' + c.size + '\n';
+        QByteArray archive = "ABCD" + index;
+        char trailer[16];
+        qToLittleEndian(quint64(archive.size() + 24), trailer);
+        qToLittleEndian(quint64(index.size()), trailer + 8);
+        archive += QByteArray(trailer, 16) + "KVPAYLD1";
+        const QString file = dir.filePath(QStringLiteral("Setup"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("program" + archive);
+        f.close();
+        PayloadArchive a;
+        EXPECT_EQ(a.open(file), c.opens) << c.offset << " " << c.size;
+    }
+}
+
 TEST(SetupIni, OneKeyChangesAndEveryOtherByteStays)
 {
     const QByteArray file =
@@ -185,7 +225,10 @@ struct Recorder {
     {
         return {[this](const InstallContext &c) { hooks << "group " + c.root; },
                 [this](const InstallContext &c) { hooks << "uninstall " + c.setupCopy; },
-                [this](const InstallContext &c) { hooks << "register " + baseWithSeparator(c.base); }};
+                [this](const InstallContext &c) {
+                    hooks << "register " + baseWithSeparator(c.base);
+                    return true;
+                }};
     }
 };
 
@@ -299,6 +342,143 @@ TEST_F(SetupRun, AFolderThatCannotBeMadeLeavesItsFilesOutAndTheRunGoesOn)
     EXPECT_EQ(run(r), 90 - 72);
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.texts.last(), QStringLiteral("Регистрация компонентов..."));
+}
+
+// What a run left below base, checked against the catalogue alone: every file there is one the
+// installer writes, whole (Config.ini may differ in its DB line); returns the files found.
+QStringList checkTree(const QString &base)
+{
+    const QString root = installRoot(base);
+    std::map<QString, QByteArray> expected{{QStringLiteral("Setup"), QByteArray("the running installer")}};
+    for (const PayloadItem &item : payloadCatalogue())
+        if (item.place == Place::InstallRoot)
+            expected[nativeRelative(hostTarget(item), PathStyle::Posix)] = MemoryPayload::content(item.name);
+    QStringList found;
+    for (QDirIterator it(base, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString rel = QDir(root).relativeFilePath(it.next());
+        found << rel;
+        const auto e = expected.find(rel);
+        if (e == expected.end()) {
+            ADD_FAILURE() << "a file the installer does not write: " << qPrintable(rel);
+        } else if (rel != QLatin1String("Config.ini")) {
+            EXPECT_EQ(readAll(it.filePath()), e->second) << "cut short: " << qPrintable(rel);
+        }
+    }
+    return found;
+}
+
+// A disk that fills during the run and a read-only base: the run goes to its end, every failed
+// write is counted with its cause, no file stands cut short under its name, and neither the menu
+// group nor the registry entries are made for the incomplete tree.
+TEST_F(SetupRun, FullDiskAndReadOnlyBaseAreReportedAndLeaveTheProductUnregistered)
+{
+    struct Case {
+        const char *name;
+        const char *size;
+        bool readOnly;
+        const char *cause;
+    };
+    for (const Case &c : {Case{"full disk", "48k", false, "No space left on device"},
+                          Case{"read-only base", "1m", true, "Read-only file system"}}) {
+        SCOPED_TRACE(c.name);
+        ScratchMount disk(tmp.filePath(QString::fromLatin1(c.name)), QString::fromLatin1(c.size));
+        if (!disk.mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+        if (c.readOnly) {
+            ASSERT_TRUE(disk.makeReadOnly());
+        }
+        QDir(system).removeRecursively(); // the system folder takes its four files each time
+        QDir().mkpath(system);
+        base = disk.path();
+        root = installRoot(base);
+        Recorder r;
+        InstallRun installRun(InstallRun::contextFor(base, system, self, tmp.filePath("menu")), payload, r.ui(),
+                              r.hooksFor());
+        const int steps = installRun.run();
+        const InstallReport &report = installRun.report();
+        EXPECT_TRUE(r.finished);
+        EXPECT_FALSE(report.complete());
+        EXPECT_FALSE(report.registered);
+        EXPECT_EQ(r.hooks, QStringList()) << "no menu group, uninstall link or registration";
+        EXPECT_EQ(report.cause, QString::fromLatin1(c.cause));
+        const QStringList found = checkTree(base);
+        // Every file of the tree (81 and Setup) and both empty folders are either there or counted.
+        QStringList wanted{QStringLiteral("Setup"), QStringLiteral("Data"), QStringLiteral("Output")};
+        for (const PayloadItem &item : payloadCatalogue())
+            if (item.place == Place::InstallRoot)
+                wanted << nativeRelative(hostTarget(item), PathStyle::Posix);
+        for (const QString &w : wanted)
+            EXPECT_TRUE(found.contains(w) || QFileInfo(root + "/" + w).isDir() || report.failed.contains(w))
+                << qPrintable(w);
+        EXPECT_LE(report.failed.size(), wanted.size());
+        // One step per file written (the system folder took its four), and the five fixed ones.
+        EXPECT_EQ(steps, 4 + int(found.size() - found.contains("Setup")) + 5);
+        const QString text = installFinalText(report);
+        EXPECT_TRUE(text.contains(QStringLiteral("Не записано файлов и папок: %1 (").arg(report.failed.size())))
+            << qPrintable(text);
+        EXPECT_TRUE(text.contains(report.failed.first() + ", " + report.failed[1]));
+        EXPECT_TRUE(text.contains(QStringLiteral("Причина: ") + c.cause));
+        EXPECT_FALSE(text.contains(QStringLiteral("успешно")));
+    }
+}
+
+// Links already in the tree or the system folder are replaced by what the installer writes; what
+// they pointed at stays as it was.
+TEST_F(SetupRun, LinksInTheTreeAreReplacedNeverWrittenThrough)
+{
+    const QString elsewhere = tmp.filePath("elsewhere");
+    QDir().mkpath(elsewhere + "/bpl");
+    QDir().mkpath(root);
+    struct Link {
+        QString at, to;
+    };
+    const Link links[] = {
+        {root + "/bpl", elsewhere + "/bpl"},
+        {root + "/Config.ini", elsewhere + "/their.ini"},
+        {root + "/KV-37m", elsewhere + "/their-program"},
+        {root + "/Setup", elsewhere + "/their-setup"},
+        {system + "/vcl70.bpl", elsewhere + "/no-such-file"}, // dangling: counts as absent
+    };
+    for (const Link &l : links) {
+        if (!l.to.endsWith("bpl") && !l.to.endsWith("no-such-file")) {
+            QFile f(l.to);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("theirs");
+        }
+        ASSERT_TRUE(QFile::link(l.to, l.at)) << qPrintable(l.at);
+    }
+    QFile theirs(elsewhere + "/bpl/rtl70.bpl");
+    ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+    theirs.write("theirs");
+    theirs.close();
+    auto outside = [&] {
+        QStringList out;
+        for (QDirIterator it(elsewhere, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString path = it.next();
+            out << path + " " + readAll(path);
+        }
+        out.sort();
+        return out;
+    };
+    const QStringList outsideBefore = outside();
+
+    Recorder r;
+    InstallRun installRun(InstallRun::contextFor(base, system, self, tmp.filePath("menu")), payload, r.ui(),
+                          r.hooksFor());
+    EXPECT_EQ(installRun.run(), 90);
+    EXPECT_TRUE(installRun.report().complete()) << qPrintable(installRun.report().failed.join(' '));
+
+    EXPECT_EQ(outside(), outsideBefore);
+    for (const Link &l : links)
+        EXPECT_FALSE(QFileInfo(l.at).isSymLink()) << qPrintable(l.at);
+    EXPECT_TRUE(QFileInfo(root + "/bpl").isDir());
+    EXPECT_EQ(readAll(root + "/bpl/rtl70.bpl"), MemoryPayload::content("BPL1"));
+    EXPECT_EQ(readAll(system + "/vcl70.bpl"), MemoryPayload::content("BPL2"));
+    EXPECT_TRUE(readAll(root + "/Config.ini").contains("DB=" + (root + "/Data").toUtf8()));
+    EXPECT_EQ(readAll(root + "/Setup"), QByteArray("the running installer"));
+    EXPECT_EQ(checkTree(base).size(), 82);
 }
 
 } // namespace

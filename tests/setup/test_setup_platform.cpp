@@ -5,6 +5,7 @@
 #include "platform/registry.h"
 #include "platform/systeminfo.h"
 #include "sandbox.h"
+#include "scratchmount.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,15 @@ TEST(SetupPlatform, DrivesFreeSpaceAndTheSystemFolder)
     EXPECT_FALSE(platform::availableBytes(box.path("no/such/dir")).has_value());
     EXPECT_EQ(platform::systemDirectory(), box.path("data/kv37m/system"));
     EXPECT_TRUE(QFileInfo(platform::systemDirectory()).isDir());
+
+    // A memory file system the user mounted is a drive too, and a folder in it is measured there.
+    ScratchMount disk(box.path("ramdisk"), QStringLiteral("1m"));
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    QDir().mkpath(disk.path("sub"));
+    EXPECT_TRUE(platform::driveRoots().contains(disk.path())) << qPrintable(platform::driveRoots().join(' '));
+    EXPECT_EQ(platform::driveOf(disk.path("sub")), disk.path());
+    EXPECT_LE(platform::availableBytes(disk.path("sub")).value_or(~0ull), 1024u * 1024u);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // The installer's wizard through its real widgets: modes, pages and buttons, the free-space
 // test, a drive that cannot be opened, the summary.
+#include "core/shortcuts.h"
 #include "memorypayload.h"
 #include "sandbox.h"
+#include "scratchmount.h"
 #include "widgets/form1.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -109,7 +112,7 @@ TEST_F(Wizard, ProductKeyStartsInRemovalModeWithoutASurvey)
     EXPECT_EQ(form->CommonProgramsDir, box.path("data/applications"));
 }
 
-TEST_F(Wizard, RemovalRunsItsHookAndReportsAFailureInAMessage)
+TEST_F(Wizard, RemovalRunsItsHookAndReportsAFailureInAMessageAndOnTheFinishPage)
 {
     Sandbox::setValue(QStringLiteral("\\SOFTWARE\\KV37"), QStringLiteral("Inst"), base + "/");
     SetupServices s = services();
@@ -120,9 +123,12 @@ TEST_F(Wizard, RemovalRunsItsHookAndReportsAFailureInAMessage)
         pageDuring = form->StepControl->currentIndex();
         view.show(QStringLiteral("Поиск ярлыков..."));
         view.advance(1);
-        return RemovalReport{}; // the product key stayed: a failure
+        return RemovalReport{}; // the product key could not be opened: nothing removed
     };
-    s.removalHooks.deleteUninstallEntry = [&] { calls << "entry"; };
+    s.removalHooks.deleteUninstallEntry = [&] {
+        calls << "entry";
+        return true;
+    };
     start(std::move(s));
     QString message;
     QTimer::singleShot(0, [&] {
@@ -142,7 +148,10 @@ TEST_F(Wizard, RemovalRunsItsHookAndReportsAFailureInAMessage)
     EXPECT_EQ(visibleButtons(), QStringLiteral("StepForwardBtn(Готово) EndBtn"));
     EXPECT_FALSE(form->CheckBox1->isVisibleTo(form.get()));
     EXPECT_EQ(form->FinalLabel->text(),
-              QStringLiteral("Программное обеспечение «КВ-37м связь»\nуспешно удалено с компьютера."));
+              QStringLiteral("ПО «КВ-37м связь» не удалено: изменить сведения об установке в системном реестре не "
+                             "удалось, поэтому файлы и ярлыки оставлены на месте.\n\nУстраните причину и запустите "
+                             "удаление снова."));
+    EXPECT_EQ(form->FinalLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QTest::keyClick(form->EndBtn, Qt::Key_Space);
     EXPECT_FALSE(form->isVisible());
 }
@@ -177,6 +186,110 @@ TEST_F(Wizard, RemovalOfATreeThatIsNotThereSaysSoAndDeletesTheKeys)
         QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KV37")));
     EXPECT_EQ(form->FilesProgressBar->value(), 28); // the fixed 4 and 24
     EXPECT_EQ(visibleButtons(), QStringLiteral("StepForwardBtn(Готово) EndBtn"));
+    // Nothing that was to go stayed: the finish page keeps its own text.
+    EXPECT_EQ(form->FinalLabel->text(),
+              QStringLiteral("Программное обеспечение «КВ-37м связь»\nуспешно удалено с компьютера."));
+    EXPECT_NE(form->FinalLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+}
+
+// What the removal could not remove is named on the finish page, never called a success: an install
+// tree on a read-only disk (the product key goes, the files stay), and a registry store on a
+// read-only disk (nothing can be recorded, so nothing is removed).
+TEST_F(Wizard, RemovalThatLeavesSomethingBehindSaysWhatStayed)
+{
+    struct Case {
+        const char *name;
+        bool treeReadOnly;
+        QStringList messages;
+        QString finalText;
+    };
+    const Case cases[] = {
+        {"install tree on a read-only disk",
+         true,
+         {},
+         QStringLiteral("ПО «КВ-37м связь» удалено не полностью.\n\nНе удалено файлов и папок: 6 (bpl/rtl.bpl, "
+                        "bpl/vcl.bpl, VCP/Win/ftdibus.sys и др.).\nПричина: Read-only file system.\n\nУстраните "
+                        "причину и удалите оставшееся вручную.")},
+        {"registry store on a read-only disk",
+         false,
+         {QString::fromUtf16(kRemovalErrorsMessage)},
+         QStringLiteral("ПО «КВ-37м связь» не удалено: изменить сведения об установке в системном реестре не "
+                        "удалось, поэтому файлы и ярлыки оставлены на месте.\n\nУстраните причину и запустите "
+                        "удаление снова.")},
+    };
+    const QString productKey = QStringLiteral("\\SOFTWARE\\KV37");
+    const QString entryKey = QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KV37");
+    const SetupServices machine = SetupServices::system();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchMount disk(box.path(QStringLiteral("disk")), QStringLiteral("1m"));
+        if (!disk.mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+        const QString treeBase = c.treeReadOnly ? disk.path() : box.mkdir("plain");
+        const QString root = treeBase + "/Tarnell/KV-37m";
+        for (const char *file : {"bpl/rtl.bpl", "bpl/vcl.bpl", "VCP/Win/ftdibus.sys", "Config.ini", "KV-37m", "Setup",
+                                 "Data/2026-12-16.csv"}) {
+            const QString path = root + "/" + QString::fromLatin1(file);
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
+            f.write("x");
+        }
+        QDir().mkpath(root + "/Output");
+        const QString link = desktopLinkFile(box.path("home/Desktop"));
+        QDir().mkpath(box.path("home/Desktop"));
+        QFile(link).open(QIODevice::WriteOnly);
+        Sandbox::setValue(productKey, QStringLiteral("Inst"), treeBase + "/");
+        Sandbox::setValue(entryKey, QStringLiteral("DisplayName"), QStringLiteral("КВ-37м связь"));
+        if (!c.treeReadOnly) {
+            ASSERT_TRUE(QFile::copy(platform::RegistryKey::storePath(), disk.path("registry.reg")));
+            qputenv("KV_REGISTRY_FILE", disk.path("registry.reg").toUtf8());
+        }
+        ASSERT_TRUE(disk.makeReadOnly());
+        QStringList treeBefore;
+        for (QDirIterator it(treeBase, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();)
+            treeBefore << it.next();
+
+        SetupServices s = services();
+        s.removalHooks.removeInstallation = [](RemovalView view, const RemovalContext &context) {
+            view.pause = [](int) {};
+            return RemoveInstallation(context, view);
+        };
+        s.removalHooks.deleteUninstallEntry = machine.removalHooks.deleteUninstallEntry;
+        start(std::move(s));
+        QStringList messages;
+        QTimer answer; // every message box of the run is read and answered with Enter
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto *mbox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                messages << mbox->text();
+                QTest::keyClick(mbox, Qt::Key_Return);
+            }
+        });
+        answer.start(10);
+        QTest::mouseClick(form->RemoveBtn, Qt::LeftButton);
+        answer.stop();
+
+        EXPECT_EQ(messages, c.messages);
+        ASSERT_EQ(form->StepControl->currentIndex(), 3);
+        EXPECT_EQ(form->FinalLabel->text(), c.finalText);
+        EXPECT_EQ(form->FinalLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        EXPECT_EQ(visibleButtons(), QStringLiteral("StepForwardBtn(Готово) EndBtn"));
+        // Checked apart from the wizard: the tree (Data with it) is as it was; the registry and the
+        // desktop link went only where the store could be written.
+        QStringList treeAfter;
+        for (QDirIterator it(treeBase, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+             it.hasNext();)
+            treeAfter << it.next();
+        EXPECT_EQ(treeAfter, treeBefore);
+        EXPECT_EQ(platform::RegistryKey::keyExists(productKey), !c.treeReadOnly);
+        EXPECT_EQ(platform::RegistryKey::keyExists(entryKey), !c.treeReadOnly);
+        EXPECT_EQ(QFileInfo::exists(link), !c.treeReadOnly);
+        QTest::keyClick(form->EndBtn, Qt::Key_Space);
+        EXPECT_FALSE(form->isVisible());
+        form.reset();
+        qputenv("KV_REGISTRY_FILE", box.path("registry.reg").toLocal8Bit());
+    }
 }
 
 TEST_F(Wizard, InstallHooksAndFinishActionsInTheirOrder)
@@ -200,7 +313,10 @@ TEST_F(Wizard, InstallHooksAndFinishActionsInTheirOrder)
         SetupServices s = services();
         s.installHooks.createProgramGroup = [&](const InstallContext &x) { calls << "group " + x.root; };
         s.installHooks.createUninstallShortcut = [&](const InstallContext &x) { calls << "uninstall " + x.setupCopy; };
-        s.installHooks.registerProduct = [&](const InstallContext &x) { calls << "register " + x.base; };
+        s.installHooks.registerProduct = [&](const InstallContext &x) {
+            calls << "register " + x.base;
+            return true;
+        };
         s.finishHooks.createDesktopShortcut = [&](const QString &program, const QString &desktop) {
             calls << "desktop " + program + " " + desktop;
         };
@@ -397,6 +513,114 @@ TEST(SetupClips, FramesSizesAndRate)
         for (const QImage &f : clip.frames)
             EXPECT_EQ(f.size(), c.size);
         EXPECT_NE(clip.frames.front(), clip.frames[c.frames / 2]);
+    }
+}
+
+// Without a usable base folder (none in the registry, a relative one, one that is not there) the
+// directory page says so and the install cannot start: nothing goes to the working folder.
+TEST_F(Wizard, NoUsableBaseFolderHoldsTheInstallBack)
+{
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(box.path());
+    box.mkdir("Programs");
+    for (const QString &programFiles : {QString(), QStringLiteral("Programs"), box.path("missing")}) {
+        SCOPED_TRACE(programFiles.toStdString());
+        Sandbox::setValue(QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"),
+                          QStringLiteral("ProgramFilesDir"), programFiles);
+        start();
+        QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+        ASSERT_EQ(form->StepControl->currentIndex(), 1);
+        EXPECT_FALSE(form->StepForwardBtn->isEnabled());
+        EXPECT_EQ(form->InstallDirLabel->text(),
+                  QStringLiteral("Каталог для установки не выбран.\nВыберите диск и каталог."));
+        EXPECT_EQ(form->InstallDirLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+        EXPECT_EQ(form->StepControl->currentIndex(), 1);
+
+        // Picking a drive gives a real folder, and the install may start.
+        form->InstallDriveComboBox->setFocus();
+        QTest::keyClick(form->InstallDriveComboBox, Qt::Key_Down);
+        EXPECT_EQ(form->InstallDirList->directory(), driveB);
+        EXPECT_TRUE(form->StepForwardBtn->isEnabled());
+    }
+    QDir::setCurrent(cwd);
+    EXPECT_FALSE(QFileInfo::exists(box.path("Tarnell")));
+    EXPECT_FALSE(QFileInfo::exists(box.path("Programs/Tarnell")));
+}
+
+// A payload the size of the real one: 6 MiB of program, 64 KiB for every other file.
+struct SizedPayload : PayloadSource {
+    std::optional<QByteArray> bytes(const QString &type, const QString &name) const override
+    {
+        if (!MemoryPayload().bytes(type, name))
+            return std::nullopt;
+        if (name == QLatin1String("CONFIG"))
+            return MemoryPayload::content(name);
+        return QByteArray(name == QLatin1String("KV37M") ? 6 << 20 : 64 << 10, 'p');
+    }
+};
+
+// Real file systems under the directory page and the run: a disk that passes the free-space test
+// but fills during the run, a read-only base, and one too small, which is named by its own mount
+// point. The finish page says what failed, and nothing is registered or put into the menu.
+TEST_F(Wizard, FullDiskAndReadOnlyBaseEndOnAFinishPageThatSaysWhatFailed)
+{
+    struct Case {
+        const char *name, *size;
+        bool readOnly;
+        const char *cause; // nullptr: the directory page holds the install back
+    };
+    const Case cases[] = {{"full", "8m", false, "No space left on device"},
+                          {"read-only", "8m", true, "Read-only file system"},
+                          {"small", "4m", false, nullptr}};
+    const SetupServices machine = SetupServices::system();
+    SizedPayload sized;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchMount disk(box.path(QString::fromLatin1(c.name)), QString::fromLatin1(c.size));
+        if (!disk.mounted())
+            GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+        if (c.readOnly) {
+            ASSERT_TRUE(disk.makeReadOnly());
+        }
+        Sandbox::setValue(QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion"),
+                          QStringLiteral("ProgramFilesDir"), disk.path());
+        SetupServices s = services();
+        s.availableBytes = machine.availableBytes;
+        s.driveOf = machine.driveOf;
+        s.installHooks = machine.installHooks;
+        s.payload = &sized;
+        start(std::move(s));
+        QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+        if (!c.cause) {
+            EXPECT_FALSE(form->StepForwardBtn->isEnabled());
+            EXPECT_EQ(form->InstallDirLabel->text(),
+                      QStringLiteral("Недостаточно свободного места на диске ") + disk.path());
+            continue;
+        }
+        ASSERT_TRUE(form->StepForwardBtn->isEnabled()) << qPrintable(form->InstallDirLabel->text());
+        QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+        ASSERT_EQ(form->StepControl->currentIndex(), 3);
+        const QString text = form->FinalLabel->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("ПО «КВ-37м связь» установлено не полностью."))) << qPrintable(text);
+        EXPECT_TRUE(text.contains(QStringLiteral("Причина: ") + c.cause)) << qPrintable(text);
+        EXPECT_EQ(visibleButtons(), QStringLiteral("EndBtn"));
+        for (QCheckBox *b : {form->CheckBox1, form->CheckBox2, form->CheckBox3})
+            EXPECT_FALSE(b->isVisibleTo(form.get()));
+        // Checked apart from the wizard: no registry entry, no menu group, no file cut short.
+        EXPECT_FALSE(platform::RegistryKey::keyExists(QStringLiteral("\\SOFTWARE\\KV37")));
+        EXPECT_FALSE(platform::RegistryKey::keyExists(
+            QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KV37")));
+        EXPECT_FALSE(QFileInfo::exists(form->CommonProgramsDir + QStringLiteral("/КВ-37м")));
+        for (QDirIterator it(disk.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            const QFileInfo f(it.next());
+            if (f.fileName() != QLatin1String("Config.ini")) {
+                EXPECT_TRUE(f.size() == 64 << 10 || f.size() == 6 << 20 || f.fileName() == QLatin1String("Setup"))
+                    << qPrintable(f.filePath()) << " " << f.size();
+            }
+        }
+        QTest::keyClick(form->EndBtn, Qt::Key_Space);
+        EXPECT_FALSE(form->isVisible());
     }
 }
 

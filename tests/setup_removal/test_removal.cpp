@@ -7,6 +7,7 @@
 #include "installfixture.h"
 #include "platform/registry.h"
 #include "platform/shelllink.h"
+#include "setup/scratchmount.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,6 +102,8 @@ TEST(Removal, CompleteTreeLeavesWhatTheUserKeepsAndOnlyTheInstalledCopyOfSetupWh
 
         EXPECT_TRUE(report.ok);
         EXPECT_TRUE(setup::removalMessages(report).isEmpty());
+        EXPECT_EQ(report.notRemoved, QStringList());
+        EXPECT_FALSE(report.keyLeft);
         QStringList kept = {"Data", "Data/2026-01-05.csv", "Output", "Output/reports", "Output/reports/chart.bmp"};
         if (c.runFromInstalledCopy)
             kept << "Setup";
@@ -138,17 +141,20 @@ TEST(Removal, VariationsInsideTheTreeKeepTheirFoldersAndNeverReachOutside)
     struct Case {
         const char *name;
         std::function<void(const QString &root, const QString &outside)> prepare;
-        QStringList kept; // below the root, besides Data, Output and Setup
+        QStringList kept;       // below the root, besides Data, Output and Setup
+        QStringList notRemoved; // what the finish page names as not removed
     };
     const Case cases[] = {
         {"read-only file in VCP",
          [](const QString &root, const QString &) {
              QFile::setPermissions(root + "/VCP/Win/X64/amd64/ftlang.dll", QFile::ReadOwner | QFile::ReadGroup);
          },
-         {"VCP", "VCP/Win", "VCP/Win/X64", "VCP/Win/X64/amd64", "VCP/Win/X64/amd64/ftlang.dll"}},
+         {"VCP", "VCP/Win", "VCP/Win/X64", "VCP/Win/X64/amd64", "VCP/Win/X64/amd64/ftlang.dll"},
+         {"VCP/Win/X64/amd64/ftlang.dll"}},
         {"folder named with a dot",
          [](const QString &root, const QString &) { write(root + "/VCP/Lin/v1.2/notes.txt", "kept"); },
-         {"VCP", "VCP/Lin", "VCP/Lin/v1.2", "VCP/Lin/v1.2/notes.txt"}},
+         {"VCP", "VCP/Lin", "VCP/Lin/v1.2", "VCP/Lin/v1.2/notes.txt"},
+         {}},
         {"links to a folder and a file outside, and bpl itself a link",
          [](const QString &root, const QString &outside) {
              QFile::link(outside, root + "/VCP/Win/X86/elsewhere");
@@ -156,6 +162,7 @@ TEST(Removal, VariationsInsideTheTreeKeepTheirFoldersAndNeverReachOutside)
              QDir(root + "/bpl").removeRecursively();
              QFile::link(outside, root + "/bpl");
          },
+         {},
          {}},
         {"links into Data",
          [](const QString &root, const QString &) {
@@ -163,6 +170,7 @@ TEST(Removal, VariationsInsideTheTreeKeepTheirFoldersAndNeverReachOutside)
              QFile::remove(root + "/Config.ini");
              QFile::link(root + "/Data/2026-01-05.csv", root + "/Config.ini");
          },
+         {},
          {}},
     };
     for (const Case &c : cases) {
@@ -181,6 +189,8 @@ TEST(Removal, VariationsInsideTheTreeKeepTheirFoldersAndNeverReachOutside)
         Recorder rec;
         const auto report = setup::RemoveInstallation({m.desktop(), m.programs(), root + "/Setup"}, rec.view());
         EXPECT_TRUE(report.ok);
+        EXPECT_EQ(report.notRemoved, c.notRemoved);
+        EXPECT_EQ(report.complete(), c.notRemoved.isEmpty());
         QStringList kept = c.kept;
         kept << "Data"
              << "Data/2026-01-05.csv"
@@ -194,7 +204,7 @@ TEST(Removal, VariationsInsideTheTreeKeepTheirFoldersAndNeverReachOutside)
     }
 }
 
-TEST(Removal, InstThatNamesNoInstallTreeRemovesNoFileAndOnlyTheRegistryEntries)
+TEST(Removal, InstThatNamesNoInstallTreeRemovesNoFileButTheLinksAndTheRegistryEntries)
 {
     struct Case {
         const char *name;
@@ -234,12 +244,16 @@ TEST(Removal, InstThatNamesNoInstallTreeRemovesNoFileAndOnlyTheRegistryEntries)
         const auto report = setup::RemoveInstallation({m.desktop(), m.programs(), m.area() + "/Setup"}, rec.view());
         QDir::setCurrent(cwd);
 
-        EXPECT_EQ(fixture::listing(m.area()), before);
+        // The links at their fixed names go, tree or no tree; nothing else anywhere changes.
+        const QStringList linkFolders{"home/Desktop", "home/.local/share/applications"};
+        EXPECT_EQ(without(fixture::listing(m.area()), linkFolders), without(before, linkFolders));
+        EXPECT_EQ(fixture::contents(m.desktop()), QStringList());
+        EXPECT_EQ(fixture::contents(m.programs()), QStringList());
         EXPECT_FALSE(report.treeFound);
         EXPECT_TRUE(report.ok);
         EXPECT_EQ(setup::removalMessages(report), QStringList{QString::fromUtf16(setup::kNoInstallTreeMessage)});
         EXPECT_FALSE(productKeyExists());
-        EXPECT_EQ(rec.steps, 28);
+        EXPECT_EQ(rec.steps, 28 + 9); // the menu group's entries and the fixed 4 and 24
     }
 }
 
@@ -255,7 +269,11 @@ TEST(Removal, ProductKeyDeletedByOthersAfterStartIsMadeAndDeletedAgainWithoutMes
     EXPECT_TRUE(report.ok);
     EXPECT_TRUE(setup::removalMessages(report).isEmpty());
     EXPECT_FALSE(productKeyExists());
-    EXPECT_EQ(fixture::listing(m.area()), before); // without "Inst" no file is touched
+    // Without "Inst" no file of the tree is touched; the links at their fixed names go.
+    const QStringList linkFolders{"home/Desktop", "home/.local/share/applications"};
+    EXPECT_EQ(without(fixture::listing(m.area()), linkFolders), without(before, linkFolders));
+    EXPECT_EQ(fixture::contents(m.desktop()), QStringList());
+    EXPECT_EQ(fixture::contents(m.programs()), QStringList());
 }
 
 TEST(Removal, OldDesktopLinkAndOldMenuFolderGoWhenPresent)
@@ -299,6 +317,29 @@ TEST(Removal, ProductKeyThatCannotBeOpenedGivesTheErrorMessageAndRemovesNoFile)
     EXPECT_EQ(setup::removalMessages(report), QStringList{QString::fromUtf16(setup::kRemovalErrorsMessage)});
     EXPECT_EQ(fixture::listing(m.area()), before);
     EXPECT_EQ(rec.steps, 28); // the page still runs to its end
+}
+
+// A registry store that cannot be written: the product key does not open for writing, so nothing
+// is removed, and the messages say only that the removal failed, nothing about the folder.
+TEST(Removal, RegistryThatCannotBeWrittenRemovesNothingAndSaysOnlyThat)
+{
+    fixture::Machine m;
+    const QString root = m.install(m.area() + "/Program Files");
+    ScratchMount store(m.area() + "/store", QStringLiteral("1m"));
+    if (!store.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    ASSERT_TRUE(QFile::copy(platform::RegistryKey::storePath(), store.path("registry.reg")));
+    qputenv("KV_REGISTRY_FILE", store.path("registry.reg").toUtf8());
+    ASSERT_TRUE(store.makeReadOnly());
+    const auto before = fixture::listing(m.area());
+
+    Recorder rec;
+    const auto report = setup::RemoveInstallation({m.desktop(), m.programs(), root + "/Setup"}, rec.view());
+    EXPECT_FALSE(report.ok);
+    EXPECT_FALSE(report.keyOpened);
+    EXPECT_EQ(setup::removalMessages(report), QStringList{QString::fromUtf16(setup::kRemovalErrorsMessage)});
+    EXPECT_EQ(fixture::listing(m.area()), before);
+    EXPECT_TRUE(productKeyExists());
 }
 
 } // namespace

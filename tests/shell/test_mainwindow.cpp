@@ -8,11 +8,13 @@
 #include "shell/form2.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <deque>
@@ -224,4 +226,37 @@ TEST_F(MainWindow, MaximiseAndRestoreToTheFormSize)
     EXPECT_EQ(form.size(), normal);
     EXPECT_TRUE(form.N22->isChecked());
     EXPECT_TRUE(form.Chart2->isVisible());
+}
+
+// Sample numbers of six and seven digits keep their seconds: the time column widens to its
+// longest text once the table needs it, the panel widens with it, and the value column
+// stays whole beside it. Shorter tables keep the column's 88 pixels.
+TEST_F(MainWindow, TimeColumnFitsItsLongestText)
+{
+    SampleGrid *grid = form.StringGrid1;
+    const int panelWidth = form.Panel1->width();
+    // Numbers up to 99999 fit 88 pixels in the program's font; where the test's font is wider
+    // the column widens earlier, never less than its texts need.
+    for (const int rows : {100001, 100002, 1000002, 40}) {
+        SCOPED_TRACE(rows);
+        form.gridModel->edit([&](kv::SampleTable &t) {
+            t.clear();
+            t.setRowCount(rows);
+            for (int r = std::max(2, rows - 300); r < rows; ++r)
+                t.setSampleRow(r, u"21:46:33", u"05,25");
+        });
+        QApplication::processEvents();
+        const int last = rows - 1;
+        const QString text = grid->Cells(0, last);
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        const int need = grid->fontMetrics().horizontalAdvance(text) + margins;
+        EXPECT_GE(grid->columnWidth(0), need) << text.toStdString();
+        if (need < 88)
+            EXPECT_EQ(grid->columnWidth(0), 88);
+        if (rows == 40)
+            EXPECT_EQ(grid->columnWidth(0), 88);
+        EXPECT_EQ(form.Panel1->width(), panelWidth + grid->columnWidth(0) - 88);
+        // Both columns lie within the view: nothing is cut at the right.
+        EXPECT_LE(grid->columnViewportPosition(1) + grid->columnWidth(1), grid->viewport()->width());
+    }
 }

@@ -7,12 +7,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -65,7 +68,22 @@ void answerPromptWith(const std::function<void(QWidget *)> &answer, PromptSeen *
             return;
         }
         seen->shown = true;
+        // Late layout requests (fonts, style, window manager) must not shrink it either.
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
         seen->height = box->height();
+        if (const QString shots = qEnvironmentVariable("KV_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            QElapsedTimer painted; // the window manager frames and places it, then it paints
+            painted.start();
+            while (painted.elapsed() < 800)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            const QRect r = box->frameGeometry();
+            std::printf("overwrite prompt: client %d x %d, frame %d x %d\n", box->width(), box->height(), r.width(),
+                        r.height());
+            box->screen()
+                ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+                .save(shots + QStringLiteral("/overwrite_prompt.png"));
+        }
         auto buttons = box->findChildren<QPushButton *>();
         std::sort(buttons.begin(), buttons.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
         for (QPushButton *b : buttons)

@@ -1,12 +1,14 @@
 // kv-screenshot: builds the main window, optionally opens a CSV file and chooses menu items,
 // and saves a PNG of the window. For looking at the program without clicking through it.
 //   kv-screenshot --csv FILE --action N22 --out shot.png [--wait MS] [--maximised] [--screen]
-//                 [--scroll-end] [--open-dialog]
+//                 [--scroll-end] [--open-dialog] [--about]
 // --screen grabs the whole screen (the window manager's title bar included), --open-dialog
-// pictures the open dialog of «Файл → Открыть» instead of the window.
+// pictures the open dialog of «Файл → Открыть» instead of the window, --about the about box
+// of «Справка → О программе» alone (with its title bar under a window manager).
 #include "data/widgets/samplegrid.h"
 #include "shell/fontsubstitutes.h"
 #include "shell/form1.h"
+#include "shell/form2.h"
 #include "shell/qttranslations.h"
 
 #include <QAction>
@@ -32,12 +34,16 @@ int main(int argc, char **argv)
     cli.addOption({QStringLiteral("screen"), QStringLiteral("Grab the whole screen, window frame included.")});
     cli.addOption({QStringLiteral("scroll-end"), QStringLiteral("Scroll the table to its last row.")});
     cli.addOption({QStringLiteral("open-dialog"), QStringLiteral("Picture the open dialog instead.")});
+    cli.addOption({QStringLiteral("about"), QStringLiteral("Picture the about box instead.")});
     cli.process(app);
     // As the program starts: the font stand-ins and Qt's Russian texts.
     installFontSubstitutes();
     installQtRussianTranslations(app);
 
     TForm1 form;
+    TForm2 about;
+    about.applyAboutLayout();
+    form.aboutBox = &about;
     form.messageSink = [](const QString &text) { qWarning("message: %s", qPrintable(text)); };
     form.show();
     app.processEvents();
@@ -66,6 +72,17 @@ int main(int argc, char **argv)
         });
         form.N12Click(); // returns once the dialog is closed
         return saved ? 0 : 1;
+    }
+    if (cli.isSet(QStringLiteral("about"))) {
+        form.N44Click();
+        QTimer::singleShot(wait, &app, [&] {
+            // The box's frame on the screen: its title bar without any of the window behind.
+            const QRect frame = about.frameGeometry();
+            const bool ok =
+                about.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(out);
+            app.exit(ok ? 0 : 1);
+        });
+        return app.exec();
     }
     QTimer::singleShot(wait, &app, [&] {
         const bool ok =

@@ -124,7 +124,9 @@ chartpaint::Ticks LineChart::bottomTicks(const QRect &plot) const
     const QFontMetrics fm = fontMetrics();
     int labelW = fm.horizontalAdvance(chartpaint::axisLabel(bottom_.max())) + 8;
     labelW = std::max(labelW, fm.horizontalAdvance(chartpaint::axisLabel(bottom_.min())) + 8);
-    return chartpaint::ticksFor(bottom_, plot.width(), labelW);
+    kv::ChartAxis axis = bottom_;
+    axis.setIncrement(kv::sampleAxisIncrement(bottom_.increment(), bottom_.max() - bottom_.min()));
+    return chartpaint::ticksFor(axis, plot.width(), labelW);
 }
 
 double LineChart::leftLabelStep() const

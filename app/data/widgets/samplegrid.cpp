@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStyle>
+#include <algorithm>
 
 SampleGrid::SampleGrid(kv::SampleGridModel *model, QWidget *parent) : QTableView(parent), model_(model)
 {
@@ -16,7 +18,7 @@ SampleGrid::SampleGrid(kv::SampleGridModel *model, QWidget *parent) : QTableView
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setFixedHeight(17);
     horizontalHeader()->setHighlightSections(false);
-    setColumnWidth(0, 88);
+    setColumnWidth(0, kTimeColumnWidth);
     setColumnWidth(1, 82);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -27,7 +29,34 @@ SampleGrid::SampleGrid(kv::SampleGridModel *model, QWidget *parent) : QTableView
     setTextElideMode(Qt::ElideNone);
     setCornerButtonEnabled(false);
     // A model reset forgets hidden rows; the return row's state is re-applied after each.
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { setRowHidden(0, returnHidden_); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        setRowHidden(0, returnHidden_);
+        fitTimeColumn();
+    });
+    connect(model_, &QAbstractItemModel::dataChanged, this, &SampleGrid::fitTimeColumn);
+}
+
+void SampleGrid::fitTimeColumn()
+{
+    // A cell's text sits between margins of the focus frame's width plus one on each side,
+    // and the grid line takes one more pixel.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 1;
+    const QFontMetrics fm(font());
+    // Sample numbers grow down the table, so its widest texts are the last ones; a file list
+    // is a few rows. The first rows are measured as well, for the header and "Возврат".
+    const int rows = RowCount();
+    constexpr int kMeasured = 256;
+    int need = kTimeColumnWidth;
+    auto measure = [&](int from, int to) {
+        for (int r = std::max(0, from); r < to; ++r)
+            need = std::max(need, fm.horizontalAdvance(Cells(0, r)) + margins);
+    };
+    measure(0, std::min(rows, kMeasured));
+    measure(std::max(kMeasured, rows - kMeasured), rows);
+    if (need == columnWidth(0))
+        return;
+    setColumnWidth(0, need);
+    emit timeColumnWidthChanged(need);
 }
 
 int SampleGrid::Row() const

@@ -30,6 +30,11 @@ public:
     void setReturnRowHidden(bool hidden);
     bool returnRowHidden() const;
 
+    // Column 0 keeps its 88 pixels until one of its texts needs more, then fits the longest
+    // (a sample number of six or seven digits); run after every change of the table.
+    static constexpr int kTimeColumnWidth = 88;
+    void fitTimeColumn();
+
     void setPopupMenu(QMenu *menu) { popup_ = menu; }
     QMenu *popupMenu() const { return popup_; }
 
@@ -37,6 +42,7 @@ signals:
     void DblClick();
     void EnterPressed();
     void DeletePressed();
+    void timeColumnWidthChanged(int width);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;

@@ -2,8 +2,8 @@
 // The actions (open, close, clocks, scans) are in form3_actions.cpp.
 #include "device/widgets/form3.h"
 
-#include "shell/form1.h"
-#include "shell/framepictures.h"
+#include "common/widgets/framepictures.h"
+#include "device/widgets/devicehost.h"
 
 #include <QGridLayout>
 #include <QHeaderView>
@@ -45,7 +45,7 @@ private:
 
 } // namespace
 
-TForm3::TForm3(QWidget *parent) : QDialog(parent), form1_(qobject_cast<TForm1 *>(parent))
+TForm3::TForm3(DeviceHost *host, QWidget *parent) : QDialog(parent), host_(host)
 {
     setWindowTitle(QStringLiteral("Выбор устройства"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -83,7 +83,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent), form1_(qobject_cast<TForm1 *>
     auto *frame = new QGridLayout(Panel1);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
-    auto bar = [](Qt::Orientation o) { return shellart::frameBarLabel(o, kFrame); };
+    auto bar = [](Qt::Orientation o) { return frameart::frameBarLabel(o, kFrame); };
     frame->addWidget(bar(Qt::Horizontal), 0, 0, 1, 3); // Image3, top
     frame->addWidget(bar(Qt::Vertical), 1, 0);         // Image1, left
     frame->addWidget(bar(Qt::Vertical), 1, 2);         // Image2, right
@@ -108,7 +108,7 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent), form1_(qobject_cast<TForm1 *>
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     StringGrid1->setWordWrap(false);
     StringGrid1->setItemDelegate(new FlagDelegate(
-        [this](int row) { return form1_ && !Cells(1, row).isEmpty() && Cells(1, row) == form1_->state.selectedPort; },
+        [this](int row) { return !Cells(1, row).isEmpty() && Cells(1, row) == host_->link().selectedPort; },
         StringGrid1));
     StringGrid1->installEventFilter(this);
     frame->addWidget(StringGrid1, 1, 1);
@@ -178,7 +178,7 @@ void TForm3::showDevices()
 
 void TForm3::updateOpenButton(int row)
 {
-    const kv::OpenButton b = kv::openButtonState(devices, row, form1_ ? form1_->state.selectedPort : kNoPortSelected);
+    const kv::OpenButton b = kv::openButtonState(devices, row, host_->link().selectedPort);
     Button1->setEnabled(b != kv::OpenButton::Disabled);
     if (b != kv::OpenButton::Disabled)
         Button1->setText(b == kv::OpenButton::Close ? QStringLiteral("Закрыть") : QStringLiteral("Открыть"));

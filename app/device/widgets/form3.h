@@ -11,13 +11,14 @@ class QFrame;
 class QPushButton;
 class QTableWidget;
 class QTimer;
-class TForm1;
+class DeviceHost;
 
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
-    // The parent is the main window, whose port, state, grid and charts the dialog drives.
-    explicit TForm3(QWidget *parent = nullptr);
+    // The host is the main window, whose port and link state the dialog shares; the
+    // dialog sits over it (parent) when one is given.
+    explicit TForm3(DeviceHost *host, QWidget *parent = nullptr);
 
     QPushButton *Button1 = nullptr; // "Открыть" / "Закрыть"
     QPushButton *Button2 = nullptr; // "Синхронизировать"
@@ -66,5 +67,5 @@ private:
     void closeConnection();
     void showDevices();
     void updateOpenButton(int row);
-    TForm1 *form1_ = nullptr;
+    DeviceHost *host_ = nullptr;
 };

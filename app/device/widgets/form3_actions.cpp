@@ -1,14 +1,9 @@
 // The device list dialog's actions: scans, open and close, clock synchronisation, and
-// ResetDisplay, which empties the main window's charts.
-#include "charts/gridmap.h"
-#include "charts/widgets/linechart.h"
-#include "charts/widgets/mapchart.h"
-#include "charts/widgets/polarchart.h"
-#include "data/widgets/samplegrid.h"
+// ResetDisplay, which has the main window empty its charts.
 #include "device/comport.h"
 #include "device/protocol.h"
+#include "device/widgets/devicehost.h"
 #include "device/widgets/form3.h"
-#include "shell/form1.h"
 
 #include <QPushButton>
 #include <QTableWidget>
@@ -16,7 +11,8 @@
 
 void TForm3::ScanDevices(bool forced)
 {
-    const kv::ScanOutcome out = kv::scanDevices(*form1_->ComPort1, ports, devices, form1_->state.lastPortCount, forced);
+    const kv::ScanOutcome out =
+        kv::scanDevices(host_->devicePort(), ports, devices, host_->link().lastPortCount, forced);
     if (out.probed) {
         ++probingScans;
         showDevices();
@@ -27,17 +23,18 @@ void TForm3::ScanDevices(bool forced)
 
 void TForm3::reopenConnection(bool quiet)
 {
-    TForm1 &f = *form1_;
-    if (f.state.selectedPort == kNoPortSelected)
+    const QString selected = host_->link().selectedPort;
+    if (selected == kNoPortSelected)
         return;
+    kv::ComPort &port = host_->devicePort();
     auto reopen = [&] {
-        if (f.ComPort1->port() != f.state.selectedPort)
-            f.ComPort1->setPort(f.state.selectedPort);
-        f.ComPort1->setBaudRate(connectionBaud);
-        f.ComPort1->open();
+        if (port.port() != selected)
+            port.setPort(selected);
+        port.setBaudRate(connectionBaud);
+        port.open();
     };
     if (!quiet) {
-        f.guardPort(reopen);
+        host_->guardPort(reopen);
         return;
     }
     try {
@@ -66,30 +63,30 @@ void TForm3::Timer1Timer()
 
 bool TForm3::openRow(int row)
 {
-    TForm1 &f = *form1_;
+    LinkState &link = host_->link();
+    kv::ComPort &port = host_->devicePort();
     ResetDisplay();
-    f.setStatusText(QString());
-    f.ComPort1->close();
-    f.state.selectedPort = Cells(1, row);
+    host_->setStatusText(QString());
+    port.close();
+    link.selectedPort = Cells(1, row);
     // Opening from the list starts browsing afresh, also after a delete-all cascade that
     // found nothing to delete and so never got back to browsing itself.
-    f.state.linkState = 2;
+    link.linkState = 2;
     const int baud = kv::baudForCell(Cells(0, row));
-    const bool ok = f.guardPort([&] {
-        if (f.ComPort1->port() != f.state.selectedPort)
-            f.ComPort1->setPort(f.state.selectedPort);
-        f.ComPort1->setBaudRate(baud);
-        f.ComPort1->open();
+    const bool ok = host_->guardPort([&] {
+        if (port.port() != link.selectedPort)
+            port.setPort(link.selectedPort);
+        port.setBaudRate(baud);
+        port.open();
         // Whatever an abandoned reply left on the line must not prefix the list.
-        while (!f.ComPort1->read(1 << 16).isEmpty()) {
+        while (!port.read(1 << 16).isEmpty()) {
         }
-        kv::proto::listFiles(*f.ComPort1);
+        kv::proto::listFiles(port);
     });
     if (!ok)
         return false; // the message is shown; the dialog stays open
     connectionBaud = baud;
-    f.enterFileListMode();
-    f.StringGrid1->setEnabled(true);
+    host_->showFileList();
     if (isVisible())
         close();
     return true;
@@ -97,23 +94,11 @@ bool TForm3::openRow(int row)
 
 void TForm3::closeConnection()
 {
-    TForm1 &f = *form1_;
-    f.ComPort1->close();
+    host_->devicePort().close();
     ResetDisplay();
-    f.state.selectedPort = kNoPortSelected;
-    f.setStatusText(QString());
-    // The main grid's start state: the empty file list, disabled.
-    f.gridModel->edit([](kv::SampleTable &t) {
-        t.clear();
-        t.setRowCount(32);
-    });
-    f.writeFileListHeaders();
-    f.StringGrid1->setReturnRowHidden(false);
-    f.enterFileListMode();
-    f.StringGrid1->setEnabled(false);
-    f.Chart1->data.series[0].clear();
-    f.Chart1->data.series[1].clear();
-    f.Chart1->refresh();
+    host_->link().selectedPort = kNoPortSelected;
+    host_->setStatusText(QString());
+    host_->showNoInstrument(); // the main grid's start state: the empty file list, disabled
 }
 
 void TForm3::Button1Click()
@@ -124,7 +109,7 @@ void TForm3::Button1Click()
     } else {
         closeConnection();
     }
-    form1_->state.replyBuffer.clear();
+    host_->link().replyBuffer.clear();
     StringGrid1->viewport()->update(); // the green flag follows the selected port
     updateOpenButton(Row());
 }
@@ -133,13 +118,13 @@ void TForm3::reopenFileList()
 {
     int row = Row();
     for (int r = 1; r < RowCount(); ++r)
-        if (Cells(1, r) == form1_->state.selectedPort) {
+        if (Cells(1, r) == host_->link().selectedPort) {
             row = r;
             break;
         }
     setRow(row);
     if (openRow(row)) {
-        form1_->state.replyBuffer.clear();
+        host_->link().replyBuffer.clear();
         StringGrid1->viewport()->update();
         updateOpenButton(Row());
     }
@@ -147,23 +132,23 @@ void TForm3::reopenFileList()
 
 void TForm3::Button2Click()
 {
-    TForm1 &f = *form1_;
+    kv::ComPort &port = host_->devicePort();
     ResetDisplay();
-    f.setStatusText(QString());
-    f.StringGrid1->setEnabled(false);
-    f.ComPort1->close();
+    host_->setStatusText(QString());
+    host_->setTableEnabled(false);
+    port.close();
     for (int i = 1; i < RowCount(); ++i) {
         try {
             const QDateTime now = clock();
-            f.ComPort1->setPort(Cells(1, i));
-            f.ComPort1->setBaudRate(kv::baudForCell(Cells(0, i)));
-            f.ComPort1->open();
-            kv::proto::setDate(*f.ComPort1, now.date());
-            kv::proto::setTime(*f.ComPort1, now.time());
+            port.setPort(Cells(1, i));
+            port.setBaudRate(kv::baudForCell(Cells(0, i)));
+            port.open();
+            kv::proto::setDate(port, now.date());
+            kv::proto::setTime(port, now.time());
         } catch (const std::exception &) {
             // A row whose port fails is skipped; the scan below shows who answers.
         }
-        f.ComPort1->close();
+        port.close();
     }
     Button3Click();
 }
@@ -171,31 +156,20 @@ void TForm3::Button2Click()
 void TForm3::FormClose()
 {
     Timer1->stop();
-    TForm1 &f = *form1_;
-    if (f.state.selectedPort == kNoPortSelected)
+    const QString selected = host_->link().selectedPort;
+    if (selected == kNoPortSelected)
         return;
     // Probes may have left the port named after another instrument and at its speed; the
     // next download request opens it, so both must be the connection's again.
-    f.guardPort([&] {
-        if (f.ComPort1->port() != f.state.selectedPort)
-            f.ComPort1->setPort(f.state.selectedPort);
-        f.ComPort1->setBaudRate(connectionBaud);
+    kv::ComPort &port = host_->devicePort();
+    host_->guardPort([&] {
+        if (port.port() != selected)
+            port.setPort(selected);
+        port.setBaudRate(connectionBaud);
     });
 }
 
 void TForm3::ResetDisplay()
 {
-    TForm1 &f = *form1_;
-    f.resetLineAndPolar(); // record panel, line chart series 0..3, polar series
-    f.undoChartZooms();
-    f.Chart2->undoZoom();
-    // The polar diagram keeps one point far outside its radius, so that the empty chart
-    // still has a series to draw its axes by.
-    f.Chart2->data.series[0].addLabelled(0, 999, QStringView());
-    f.Chart2->refresh();
-    f.Chart3->undoZoom();
-    f.Chart3->setMap(kv::GridMapData{}); // no nodes, no levels
-    TForm1::setAxisRange(f.Chart1->leftAxis(), 0, 20);
-    TForm1::setAxisRange(f.Chart2->radiusAxis(), 0, 20);
-    TForm1::setAxisRange(f.Chart1->bottomAxis(), 0, 100);
+    host_->clearCharts();
 }

@@ -1,11 +1,11 @@
-#include "framepictures.h"
+#include "common/widgets/framepictures.h"
 
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-namespace shellart {
+namespace frameart {
 
 QPixmap frameBar(int length, int thickness, Qt::Orientation orientation)
 {
@@ -67,4 +67,4 @@ QPixmap aboutPicture()
     return pm;
 }
 
-} // namespace shellart
+} // namespace frameart

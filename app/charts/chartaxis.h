@@ -4,6 +4,8 @@
 // Like the chart platform, an axis never holds a minimum above its maximum: a call that
 // would cross the other end is refused and counted. Callers that set both ends go
 // through setAxisRange, which orders the two calls so that none is refused.
+#include <functional>
+
 namespace kv {
 
 class ChartAxis {
@@ -35,6 +37,24 @@ void setAxisRange(ChartAxis &axis, double min, double max);
 // The label step actually drawn: the desired increment, widened through x2, x5, x10, ...
 // until neighbouring labels are at least minSpacing pixels apart over `pixels` pixels.
 double effectiveIncrement(double desired, double span, double pixels, double minSpacing);
+
+// The smallest round number (1, 2 or 5 x 10^k) that is not below `atLeast` (> 0).
+double roundStepAtLeast(double atLeast);
+
+// The labels of an axis: `count` values from `first`, `step` apart, all inside the axis range.
+struct AxisLabels {
+    long long firstIndex = 0; // first = firstIndex * step, so that values stay exact multiples
+    double step = 1;
+    int count = 0;
+    double at(int i) const { return double(firstIndex + i) * step; }
+};
+
+// Labels for the range [min, max] drawn over `pixels` pixels: the smallest round step, not below
+// `increment`, at which neighbouring labels keep at least `gap` pixels between them. `extent`
+// gives a label's size along the axis (its width on a horizontal axis, its height on a vertical
+// one); labels are centred on their values. An empty range gets the one label at `min`.
+AxisLabels roundAxisLabels(double min, double max, double increment, double pixels,
+                           const std::function<double(double value)> &extent, double gap);
 
 // The label increment of a sample-number axis over `span`: the desired one, unless fewer
 // than two of its labels would fall in the range (a record of a few samples); then 1, which

@@ -14,6 +14,7 @@ QString exportExtension(ExportFormat f)
     case ExportFormat::Jpeg:
         return QStringLiteral(".jpg");
     case ExportFormat::Pdf:
+    case ExportFormat::Report:
         break;
     }
     return QStringLiteral(".pdf");

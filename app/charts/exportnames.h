@@ -4,7 +4,8 @@
 
 namespace kv {
 
-enum class ExportFormat { Xls, Bmp, Jpeg, Pdf };
+// Report: the inspection report of the whole table, a PDF of several A4 pages.
+enum class ExportFormat { Xls, Bmp, Jpeg, Pdf, Report };
 
 // The save dialog's filter in the "description|pattern" form the program keeps.
 inline const QString kXlsFilter = QStringLiteral("MS Excel Workbooks|*.xls");

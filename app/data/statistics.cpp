@@ -36,12 +36,16 @@ StatisticsResult computeStatistics(const SampleTable &table, int first, int last
     return res;
 }
 
+QString brValueText(double value)
+{
+    return formatFixed(value, 3, 2);
+}
+
 QString statisticsText(const BrStats &stats, StatsUnit unit)
 {
     const QString u = unit == StatsUnit::Cyrillic ? QStringLiteral(" м\u0422л") : QStringLiteral(" мTл");
-    return QStringLiteral("Br max =") + formatFixed(stats.maximum, 3, 2) + u + QChar(u'\r')
-           + QStringLiteral("Br avg =") + formatFixed(stats.mean, 3, 2) + u + QChar(u'\r')
-           + QStringLiteral("Br min =") + formatFixed(stats.minimum, 3, 2) + u;
+    return QStringLiteral("Br max =") + brValueText(stats.maximum) + u + QChar(u'\r') + QStringLiteral("Br avg =") +
+           brValueText(stats.mean) + u + QChar(u'\r') + QStringLiteral("Br min =") + brValueText(stats.minimum) + u;
 }
 
 } // namespace kv

@@ -29,6 +29,9 @@ StatisticsResult computeStatistics(const SampleTable &table, int first, int last
 // record navigation and the selection commands a Latin one (they look the same).
 enum class StatsUnit { Cyrillic, Latin };
 
+// One value as the statistics label prints it: three significant digits, two decimals, comma.
+QString brValueText(double value);
+
 // "Br max =5,68 мТл\rBr avg =...\rBr min =..." with three significant digits and two decimals.
 QString statisticsText(const BrStats &stats, StatsUnit unit);
 

@@ -13,6 +13,10 @@ struct AppState : LinkState {
     qint32 expectedByteCount = 0;
     qint32 receivedByteCount = 0;
 
+    // Where the samples came from: the file's name, and the instrument's type and serial number
+    // when they were downloaded in this run (empty for a CSV file).
+    QString tableFileName, tableInstrument, tableSerial;
+
     int recordCount = 1; // records of the sample table
     kv::BrStats br;      // maximum, mean and minimum Br
 };

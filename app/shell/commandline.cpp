@@ -19,6 +19,8 @@ bool formatOf(const QString &text, int *format)
         *format = int(kv::ExportFormat::Jpeg);
     else if (t == QLatin1String("pdf"))
         *format = int(kv::ExportFormat::Pdf);
+    else if (t == QLatin1String("report"))
+        *format = int(kv::ExportFormat::Report);
     else
         return false;
     return true;
@@ -57,7 +59,7 @@ LaunchRequest parseLaunch(const QStringList &args)
         } else if (a == QLatin1String("--export")) {
             exporting = true;
             if (!value(&v) || !formatOf(v, &r.format))
-                return invalid(QStringLiteral("--export needs a format: xls, bmp, jpg or pdf"));
+                return invalid(QStringLiteral("--export needs a format: xls, bmp, jpg, pdf or report"));
             haveFormat = true;
         } else if (a == QLatin1String("--view")) {
             bool ok = false;
@@ -101,7 +103,8 @@ QString usageText()
         "  KV-37m --export FORMAT --view N --out PATH FILE.csv\n"
         "                         load FILE.csv with the saved settings, write the chart of view N\n"
         "                         to PATH and end without showing a window; exit code 0 on success\n"
-        "      FORMAT  xls, bmp, jpg or pdf\n"
+        "      FORMAT  xls, bmp, jpg, pdf, or report: the inspection report of the whole file\n"
+        "              (A4 PDF; its maps follow the grid of view N, none for views 1 and 2)\n"
         "      N       the view as in the menu \"Вид\": 1 line chart, 2 polar diagram,\n"
         "              3 contour 3x12, 4 contour 6x12, 5 surface 3x12, 6 surface 6x12,\n"
         "              7 contour (free grid), 8 surface (free grid); 1 when left out\n"

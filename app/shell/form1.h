@@ -63,6 +63,7 @@ public:
     // Main menu, designer names.
     QMenu *N1 = nullptr, *N13 = nullptr, *N2 = nullptr, *N3 = nullptr, *N3D2 = nullptr, *N7 = nullptr, *N4 = nullptr;
     QAction *N11 = nullptr, *N12 = nullptr, *N131 = nullptr, *N132 = nullptr, *N14 = nullptr;
+    QAction *N15 = nullptr; // "Отчёт (PDF)...", enabled with "Сохранить в файл..."
     QAction *N21 = nullptr, *N22 = nullptr, *N23 = nullptr, *N24 = nullptr, *N25 = nullptr, *N26 = nullptr,
             *N27 = nullptr, *N28 = nullptr;
     QActionGroup *viewGroup = nullptr;
@@ -239,6 +240,11 @@ public:
     // The chart the export buttons of the shown view write.
     QWidget *exportChartOfView() const;
     QString outputDir() const; // the program's directory followed by "Output"
+    // ---- inspection report (form1_report.cpp) ------------------------------------------
+    void N15Click(); // asks for a name in Output and writes the report
+    // The report of the whole table as a multi-page PDF; false with the reason on failure,
+    // and then no file is left behind.
+    bool writeReport(const QString &path, QString *error);
     // Opens a CSV file as "Открыть" does after its dialog (command line, a second start).
     void openCsvFromOutside(const QString &path);
     // Several at once (a burst of later starts): each is opened in turn, and the missing ones

@@ -125,6 +125,10 @@ void TForm1::receiveReply(int count, const QByteArray &bytes)
         Chart1->data.series[0].clear();
         Chart1->data.series[1].clear();
         gridModel->edit([&](kv::SampleTable &t) { kv::parseFileContent(state.replyBuffer, t); });
+        const bool indicator = kv::proto::isIndicatorSpeed(ComPort1->baudRate());
+        state.tableFileName = state.currentDeviceFile;
+        state.tableInstrument = indicator ? QStringLiteral("KV-37m") : QStringLiteral("KV-52");
+        state.tableSerial = kv::proto::serialFromCell(selectedDeviceCell(), indicator);
         RefreshAfterFill(FillSource::Device, selectedDeviceCell() + QLatin1Char('\\') + state.currentDeviceFile);
         emit deviceReplyParsed('5');
     }

@@ -340,6 +340,8 @@ void TForm1::ExportWithFormat(QWidget *chart, int format)
 bool TForm1::writeChartExport(QWidget *chart, int format, const QString &path, QString *error)
 {
     const auto f = ExportFormat(format);
+    if (f == ExportFormat::Report)
+        return writeReport(path, error);
     if (f == ExportFormat::Xls) // the series the XLS buttons write: Series2, PolarSeries1, Series6
         return writeSeriesData(chart, chart == Chart2 ? 0 : 1, path, error);
     ExportLook look(*this, chart, f == ExportFormat::Pdf && chart == Chart1);

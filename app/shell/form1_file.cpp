@@ -51,6 +51,9 @@ void TForm1::LoadCsvFile(const QString &path)
         showError(res.error); // rows read so far stay; no refresh
         return;
     }
+    state.tableFileName = QFileInfo(path).fileName();
+    state.tableInstrument.clear();
+    state.tableSerial.clear();
     RefreshAfterFill(FillSource::Csv, QFileInfo(path).fileName());
 }
 

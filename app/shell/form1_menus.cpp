@@ -17,6 +17,10 @@ void TForm1::buildMenus()
     N13->setEnabled(false);
     N131 = N13->addAction(QStringLiteral("Все данные"));
     N132 = N13->addAction(QStringLiteral("Данные с графика"));
+    N15 = N1->addAction(QStringLiteral("Отчёт (PDF)..."));
+    N15->setEnabled(false);
+    // The report needs what saving needs, samples in the table: it follows that item.
+    connect(N13->menuAction(), &QAction::changed, this, [this] { N15->setEnabled(N13->isEnabled()); });
     N1->addSeparator();
     N14 = N1->addAction(QStringLiteral("Выход"));
 
@@ -71,6 +75,7 @@ void TForm1::buildMenus()
     // Designer names as object names, so tools and tests can find items by name.
     const std::pair<QObject *, const char *> names[] = {
         {N1, "N1"},     {N11, "N11"}, {N12, "N12"}, {N13, "N13"}, {N131, "N131"}, {N132, "N132"}, {N14, "N14"},
+        {N15, "N15"},
         {N2, "N2"},     {N21, "N21"}, {N22, "N22"}, {N23, "N23"}, {N24, "N24"},   {N25, "N25"},   {N26, "N26"},
         {N27, "N27"},   {N28, "N28"}, {N3, "N3"},   {N31, "N31"}, {N32, "N32"},   {N35, "N35"},   {N3D2, "N3D2"},
         {N3D1, "N3D1"}, {G1, "G1"},   {N8, "N8"},   {N34, "N34"}, {N7, "N7"},     {N33, "N33"},   {N4, "N4"},
@@ -82,6 +87,7 @@ void TForm1::buildMenus()
     connect(N131, &QAction::triggered, this, &TForm1::N131Click);
     connect(N132, &QAction::triggered, this, &TForm1::N132Click);
     connect(N14, &QAction::triggered, this, &TForm1::N14Click);
+    connect(N15, &QAction::triggered, this, &TForm1::N15Click);
     connect(N41, &QAction::triggered, this, &TForm1::N41Click);
     connect(N42, &QAction::triggered, this, &TForm1::N42Click);
     connect(N43, &QAction::triggered, this, &TForm1::N43Click);

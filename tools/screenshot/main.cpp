@@ -1,10 +1,12 @@
 // kv-screenshot: builds the main window, optionally opens a CSV file and chooses menu items,
 // and saves a PNG of the window. For looking at the program without clicking through it.
 //   kv-screenshot --csv FILE --action N22 --out shot.png [--wait MS] [--maximised] [--screen]
-//                 [--scroll-end] [--open-dialog] [--about]
+//                 [--scroll-end] [--open-dialog] [--about] [--grid LENGTHxWIDTH]
 // --screen grabs the whole screen (the window manager's title bar included), --open-dialog
 // pictures the open dialog of «Файл → Открыть» instead of the window, --about the about box
 // of «Справка → О программе» alone (with its title bar under a window manager).
+#include "charts/widgets/mapchart.h"
+#include "charts/widgets/spinbar.h"
 #include "data/widgets/samplegrid.h"
 #include "shell/fontsubstitutes.h"
 #include "shell/form1.h"
@@ -34,6 +36,8 @@ int main(int argc, char **argv)
     cli.addOption({QStringLiteral("screen"), QStringLiteral("Grab the whole screen, window frame included.")});
     cli.addOption({QStringLiteral("scroll-end"), QStringLiteral("Scroll the table to its last row.")});
     cli.addOption({QStringLiteral("open-dialog"), QStringLiteral("Picture the open dialog instead.")});
+    cli.addOption({QStringLiteral("grid"), QStringLiteral("Free grid size before the menu items, e.g. 40x16."),
+                   QStringLiteral("size")});
     cli.addOption({QStringLiteral("about"), QStringLiteral("Picture the about box instead.")});
     cli.process(app);
     // As the program starts: the font stand-ins and Qt's Russian texts.
@@ -49,6 +53,13 @@ int main(int argc, char **argv)
     app.processEvents();
     if (cli.isSet(QStringLiteral("csv")))
         form.LoadCsvFile(cli.value(QStringLiteral("csv")));
+    if (cli.isSet(QStringLiteral("grid"))) {
+        const QStringList lw = cli.value(QStringLiteral("grid")).split(QLatin1Char('x'));
+        if (lw.size() == 2) {
+            form.Chart3->ScrollBar6->setValue(lw[0].toInt());
+            form.Chart3->ScrollBar5->setValue(101 - lw[1].toInt());
+        }
+    }
     for (const QString &name : cli.values(QStringLiteral("action"))) {
         if (auto *a = form.findChild<QAction *>(name))
             a->trigger();

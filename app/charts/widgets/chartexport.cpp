@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QWidget>
+#include <algorithm>
 
 namespace chartexport {
 
@@ -113,6 +114,28 @@ bool savePdf(const Source &src, const QString &path, QString *error)
             *error = cannotCreateText(path, file.errorString());
         return false;
     }
+    return true;
+}
+
+bool paintInto(QPainter &p, const Source &src, const QRect &box)
+{
+    if (src.renderImage) {
+        const QImage img = src.renderImage(box.size());
+        if (img.isNull())
+            return false;
+        p.drawImage(box, img);
+        return true;
+    }
+    const QSize size = src.size();
+    if (size.isEmpty())
+        return false;
+    const double scale = std::min(double(box.width()) / size.width(), double(box.height()) / size.height());
+    p.save();
+    p.translate(box.x() + (box.width() - size.width() * scale) / 2,
+                box.y() + (box.height() - size.height() * scale) / 2);
+    p.scale(scale, scale);
+    src.widget->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    p.restore();
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+class QPainter;
+class QRect;
 class QWidget;
 
 namespace chartexport {
@@ -22,6 +24,11 @@ bool saveBitmap(const Source &src, const QString &path, QString *error);
 bool saveJpeg(const Source &src, const QString &path, QString *error);
 // One PDF 1.4 page the size of the chart: shapes as vectors, text as text.
 bool savePdf(const Source &src, const QString &path, QString *error);
+
+// Draws the chart into `box` of a page being painted, scaled to fit and centred: widgets as
+// vectors with their text as text, an image source as its picture of the box's size. False
+// when the source cannot draw (the surface without OpenGL); nothing is drawn then.
+bool paintInto(QPainter &p, const Source &src, const QRect &box);
 
 // "Cannot create file "<path>". <cause>"
 QString cannotCreateText(const QString &path, const QString &cause);

@@ -5,8 +5,12 @@
 #include "charts/gridmap.h"
 #include "charts/isolines.h"
 
+#include <QFont>
+#include <QRectF>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class ContourPlot : public QWidget {
     Q_OBJECT
@@ -30,6 +34,30 @@ public:
     QPointF toPixel(double x, double z) const;
     QRectF plotRect() const;
 
+    // The frame and the axis labels as drawn: round steps, no two labels closer than a few
+    // pixels, none past the widget's edge.
+    struct AxisLabel {
+        QString text;
+        QRectF box;
+    };
+    struct AxisLayout {
+        QRectF plot;
+        std::vector<AxisLabel> bottom, left;
+        std::vector<double> bottomAt, leftAt; // label positions in pixels, for the grid lines
+    };
+    const AxisLayout &axisLayout() const;
+    QFont axisFont() const;
+
+    // The level labels that fit: each isoline offers its third vertex, a label is drawn where
+    // its box stays inside the frame and clear of those drawn before it (in level order).
+    struct LevelLabel {
+        int level = 0;
+        QString text;
+        QPointF at; // the text's baseline start
+        QRectF box;
+    };
+    std::vector<LevelLabel> levelLabels(const QFont &font, QChar decimalPoint) const;
+
     // Zooms to the axis rectangle (what a drag does) and undoes it.
     void zoomTo(double x0, double x1, double z0, double z1);
     void undoZoom();
@@ -47,6 +75,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 
 private:
+    AxisLayout computeAxisLayout() const;
+    QPointF pixelIn(const QRectF &plot, double x, double z) const;
+    struct LayoutKey {
+        QSize size;
+        kv::Margins margins;
+        int labelPt;
+        double xMin, xMax, xInc, zMin, zMax, zInc;
+        bool operator==(const LayoutKey &) const = default;
+    };
+    mutable std::optional<LayoutKey> layoutKey_;
+    mutable AxisLayout layout_;
+
     kv::ChartAxis *bottom_, *left_;
     kv::GridMapData map_;
     Lines lines_;

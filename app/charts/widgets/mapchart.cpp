@@ -12,10 +12,13 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
 constexpr int kBar = 17; // thickness of the bars' scroll bars
+// The left bar is as wide as its longest caption.
+constexpr int kLeftBarWidth = 46;
 
 // The small pictures beside the free-grid spin bars: a grid, a horizontal and a vertical step.
 QPixmap barPicture(char kind)
@@ -24,23 +27,40 @@ QPixmap barPicture(char kind)
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setPen(QPen(QColor(40, 40, 120), 1));
+    QFont f = p.font();
+    f.setPixelSize(9);
+    p.setFont(f);
     if (kind == 'g') {
         for (int i = 3; i <= 17; i += 7) {
             p.drawLine(3, i, 17, i);
             p.drawLine(i, 3, i, 17);
         }
     } else if (kind == 'x') {
-        p.drawLine(3, 10, 17, 10);
-        p.drawLine(3, 6, 3, 14);
-        p.drawLine(17, 6, 17, 14);
-        p.drawText(QRect(0, 0, 20, 9), Qt::AlignCenter, QStringLiteral("dX"));
+        // A dimension line with its name above it.
+        p.drawLine(2, 15, 18, 15);
+        p.drawLine(2, 11, 2, 19);
+        p.drawLine(18, 11, 18, 19);
+        p.drawText(QRect(0, 0, 20, 11), Qt::AlignCenter, QStringLiteral("dX"));
     } else {
-        p.drawLine(10, 3, 10, 17);
-        p.drawLine(6, 3, 14, 3);
-        p.drawLine(6, 17, 14, 17);
-        p.drawText(QRect(11, 0, 9, 20), Qt::AlignCenter, QStringLiteral("Y"));
+        // The same, upright, with its name beside it.
+        p.drawLine(4, 2, 4, 18);
+        p.drawLine(0, 2, 8, 2);
+        p.drawLine(0, 18, 8, 18);
+        p.drawText(QRect(7, 0, 13, 20), Qt::AlignCenter, QStringLiteral("dY"));
     }
     return pm;
+}
+
+// A short caption that names the number in the spin bar beside or below it.
+QLabel *caption(QWidget *parent, const QString &name, const QString &text, const QString &hint)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    QFont f = l->font();
+    f.setPointSize(8);
+    l->setFont(f);
+    l->setToolTip(hint);
+    return l;
 }
 
 QLabel *picture(QWidget *parent, const QString &name, char kind, const QString &hint)
@@ -213,20 +233,24 @@ void MapChart::buildBars()
     ScrollBar8->setToolTip(QStringLiteral("X-axis grid step"));
     Panel25 = ScrollBar8->addValueBox(QStringLiteral("Panel25"));
     Panel25->setText(QStringLiteral("1"));
-    top->addSpacing(kBar + 12);
+    top->addSpacing(kLeftBarWidth - 4);
     top->addWidget(Image8);
+    top->addWidget(
+        caption(Panel19, QStringLiteral("lengthCaption"), QStringLiteral("Длина"), QStringLiteral("Grid length")));
     top->addWidget(ScrollBar3);
     top->addSpacing(12);
     top->addWidget(Image7);
+    top->addWidget(
+        caption(Panel19, QStringLiteral("stepXCaption"), QStringLiteral("Шаг X"), QStringLiteral("X-axis grid step")));
     top->addWidget(ScrollBar8);
     top->addStretch(1);
 
     // Panel17, left: grid width and Y step.
     Panel17 = bar(this, QStringLiteral("Panel17"));
-    Panel17->setFixedWidth(kBar + 12);
+    Panel17->setFixedWidth(kLeftBarWidth);
     auto *left = new QVBoxLayout(Panel17);
-    left->setContentsMargins(6, 6, 6, 6);
-    left->setSpacing(4);
+    left->setContentsMargins(2, 6, 2, 6);
+    left->setSpacing(2);
     ScrollBar5 = new SpinBar(Qt::Vertical, 2, 99, 95, Panel17);
     ScrollBar5->setObjectName(QStringLiteral("ScrollBar5"));
     ScrollBar5->setFixedSize(kBar, 76);
@@ -240,9 +264,15 @@ void MapChart::buildBars()
     ScrollBar9->setToolTip(QStringLiteral("Y-axis grid step"));
     Panel26 = ScrollBar9->addValueBox(QStringLiteral("Panel26"));
     Panel26->setText(QStringLiteral("1"));
+    left->addWidget(
+        caption(Panel17, QStringLiteral("widthCaption"), QStringLiteral("Ширина"), QStringLiteral("Grid width")), 0,
+        Qt::AlignHCenter);
     left->addWidget(ScrollBar5, 0, Qt::AlignHCenter);
-    left->addSpacing(8);
+    left->addSpacing(10);
     left->addWidget(Image6, 0, Qt::AlignHCenter);
+    left->addWidget(
+        caption(Panel17, QStringLiteral("stepYCaption"), QStringLiteral("Шаг Y"), QStringLiteral("Y-axis grid step")),
+        0, Qt::AlignHCenter);
     left->addWidget(ScrollBar9, 0, Qt::AlignHCenter);
     left->addStretch(1);
 }
@@ -273,12 +303,19 @@ void MapChart::setAxisLabelPointSize(int pt)
 
 void MapChart::setMargins(const kv::Margins &m)
 {
-    contour->setMargins(m);
+    margins_ = m;
+    // The margins are the whole chart's, as if the bars lay on top of the plot; the plot widget
+    // sits between the bars, so each margin is measured from the bar's inner edge.
+    const auto inner = [](int margin, const QWidget *bar, int thickness) {
+        return std::max(0, margin - (bar->isHidden() ? 0 : thickness));
+    };
+    contour->setMargins({inner(m.left, Panel17, Panel17->width()), inner(m.right, Panel13, Panel13->width()),
+                         inner(m.top, Panel19, Panel19->height()), inner(m.bottom, Panel3, Panel3->height())});
 }
 
 kv::Margins MapChart::margins() const
 {
-    return contour->margins();
+    return margins_;
 }
 
 void MapChart::undoZoom()

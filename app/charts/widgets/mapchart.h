@@ -90,4 +90,5 @@ private:
     bool series6Active_ = true;
     bool threeD_ = true;
     int labelPt_ = 11;
+    kv::Margins margins_;
 };

@@ -119,13 +119,6 @@ bool savePdf(const Source &src, const QString &path, QString *error)
 
 bool paintInto(QPainter &p, const Source &src, const QRect &box)
 {
-    if (src.renderImage) {
-        const QImage img = src.renderImage(box.size());
-        if (img.isNull())
-            return false;
-        p.drawImage(box, img);
-        return true;
-    }
     const QSize size = src.size();
     if (size.isEmpty())
         return false;

@@ -25,9 +25,8 @@ bool saveJpeg(const Source &src, const QString &path, QString *error);
 // One PDF 1.4 page the size of the chart: shapes as vectors, text as text.
 bool savePdf(const Source &src, const QString &path, QString *error);
 
-// Draws the chart into `box` of a page being painted, scaled to fit and centred: widgets as
-// vectors with their text as text, an image source as its picture of the box's size. False
-// when the source cannot draw (the surface without OpenGL); nothing is drawn then.
+// Draws the chart into `box` of a page being painted, scaled to fit and centred, as vectors
+// with its text as text. False when the chart has no size; nothing is drawn then.
 bool paintInto(QPainter &p, const Source &src, const QRect &box);
 
 // "Cannot create file "<path>". <cause>"

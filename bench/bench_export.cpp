@@ -1,11 +1,14 @@
 // Exports from the main window with a 1,000,000-sample table loaded: the XLS of Series2, the
-// PDF and the BMP of the line chart; and a whole headless export run from the command line
-// (start to exit) on a 100,000-sample file. Best of three runs each.
+// PDF and the BMP of the line chart, the PDF of the free surface at 999 x 99; and a whole headless export run from the
+// command line (start to exit) on a 100,000-sample file. Best of three runs each.
 #include "benchutil.h"
 #include "charts/exportnames.h"
 #include "charts/widgets/linechart.h"
+#include "charts/widgets/mapchart.h"
+#include "charts/widgets/spinbar.h"
 #include "shell/form1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -64,13 +67,22 @@ int main(int argc, char **argv)
     QApplication::processEvents();
 
     QString error;
-    auto write = [&](kv::ExportFormat f, const char *name) {
-        if (!form.writeChartExport(form.Chart1, int(f), dir.filePath(QString::fromLatin1(name)), &error))
+    auto writeOf = [&](QWidget *chart, kv::ExportFormat f, const char *name) {
+        if (!form.writeChartExport(chart, int(f), dir.filePath(QString::fromLatin1(name)), &error))
             std::fprintf(stderr, "%s\n", qPrintable(error));
     };
+    auto write = [&](kv::ExportFormat f, const char *name) { writeOf(form.Chart1, f, name); };
     bench::figure("export_xls_1m", best([&] { write(kv::ExportFormat::Xls, "series2.xls"); }), "s");
     bench::figure("export_pdf_line_1m", best([&] { write(kv::ExportFormat::Pdf, "line.pdf"); }), "s");
     bench::figure("export_bmp_line", best([&] { write(kv::ExportFormat::Bmp, "line.bmp"); }), "s");
+
+    // The free surface over the largest grid, 999 x 99, filled from the same table.
+    form.Chart3->ScrollBar6->setValue(999);
+    form.Chart3->ScrollBar5->setValue(101 - 99);
+    form.N28->trigger();
+    QApplication::processEvents();
+    bench::figure("export_pdf_surface_999x99",
+                  best([&] { writeOf(form.Chart3, kv::ExportFormat::Pdf, "surface.pdf"); }), "s");
 
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/KV-37m");
     const QStringList args = {QStringLiteral("--export"),

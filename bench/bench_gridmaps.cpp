@@ -1,6 +1,6 @@
 // Grid maps over the largest free grid (999 x 99) from a table of 1,000,000 samples:
 // the node fill, the isolines of the ten levels (traced, joined and smoothed) and one drawn
-// frame of the surface (under Xvfb, through the graph's own image rendering).
+// frame of the surface (painted into an image, as the widget and the exports paint it).
 #include "benchutil.h"
 #include "charts/gridmap.h"
 #include "charts/isolines.h"
@@ -71,12 +71,12 @@ int main(int argc, char **argv)
     surface.setAxes(999, 99, 0, 20, 2);
     surface.setDepthPercent(kv::depthPercentFor(99, 999, 50));
     surface.setMap(map);
-    if (!surface.ensureGraph()) {
-        std::printf("surface_frame_999x99 n/a (no OpenGL)\n");
-        return 0;
-    }
     const double first = bench::seconds([&] { surface.renderImage(QSize(646, 308)); }) * 1000;
     bench::figure("surface_first_frame_999x99", first, "ms");
     bench::figure("surface_frame_999x99", medianMs(5, [&] { surface.renderImage(QSize(646, 308)); }), "ms");
+    size_t cells = 0;
+    bench::figure("surface_geometry_999x99", medianMs(5, [&] { cells = surface.frame(QSize(646, 308)).cells.size(); }),
+                  "ms");
+    bench::figure("surface_cells_999x99", double(cells), "count");
     return 0;
 }

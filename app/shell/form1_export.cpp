@@ -112,6 +112,7 @@ public:
         } else if (chart == f.Chart3) {
             gradient_ = f.Chart3->contour->gradientVisible();
             f.Chart3->contour->setGradientVisible(false); // level labels at 15 points
+            f.Chart3->surface->setGradientVisible(false);
         }
         chart->update();
     }
@@ -125,6 +126,7 @@ public:
             f_.Chart2->gradientVisible = gradient_;
         } else if (chart_ == f_.Chart3) {
             f_.Chart3->contour->setGradientVisible(gradient_);
+            f_.Chart3->surface->setGradientVisible(gradient_);
         }
         chart_->update();
     }
@@ -142,11 +144,10 @@ private:
 chartexport::Source sourceOf(const TForm1 &f, QWidget *chart)
 {
     if (chart != f.Chart3)
-        return {chart, {}};
+        return {chart};
     if (!f.Chart3->series6Active())
-        return {f.Chart3->contour, {}};
-    MapSurface *surface = f.Chart3->surface;
-    return {surface, [surface](const QSize &size) { return surface->renderImage(size); }};
+        return {f.Chart3->contour};
+    return {f.Chart3->surface};
 }
 
 } // namespace

@@ -141,7 +141,7 @@ bool TForm1::writeReport(const QString &path, QString *error)
         kv::setAxisRange(*line.leftAxis(), y0, y1);
         line.Label2->setText(stats);
         placeOverlays(line);
-        chartexport::paintInto(p, {&line, {}}, box);
+        chartexport::paintInto(p, {&line}, box);
     };
 
     for (size_t pi = 0; pi < pages.size(); ++pi) {
@@ -216,7 +216,7 @@ bool TForm1::writeReport(const QString &path, QString *error)
             polar.marginLeft = polar.marginRight;
             const QRect box(body.left(), y, body.width(), body.width());
             prepareOffscreen(polar, box.size());
-            chartexport::paintInto(p, {&polar, {}}, box);
+            chartexport::paintInto(p, {&polar}, box);
             break;
         }
         case rep::PageKind::Maps: {
@@ -234,7 +234,7 @@ bool TForm1::writeReport(const QString &path, QString *error)
                                                   free ? gridStepX() : 1, free ? gridStepY() : 1));
             contour.afterDraw = [&contour](QPainter &cp) { drawContourLevelLabels(cp, contour, 9); };
             prepareOffscreen(contour, cbox.size());
-            chartexport::paintInto(p, {&contour, {}}, cbox);
+            chartexport::paintInto(p, {&contour}, cbox);
             y = cbox.bottom() + 12;
             y = doc.drawText(y, rep::mapCaption(true, grid.length, grid.width), headFont) + 4;
             const QRect sbox(body.left(), y, body.width(), body.bottom() - y);
@@ -243,12 +243,16 @@ bool TForm1::writeReport(const QString &path, QString *error)
             const kv::GridMapData shown = surface->map();
             surface->setMap(map);
             surface->setAxes(grid.length, grid.width, 0, 20, 2);
-            const bool drawn = chartexport::paintInto(
-                p, {surface, [surface](const QSize &size) { return surface->renderImage(size); }}, sbox);
+            // Painted at the box's size, as vectors, on the page's white.
+            const bool gradient = surface->gradientVisible();
+            surface->setGradientVisible(false);
+            p.save();
+            p.translate(sbox.topLeft());
+            surface->paintSurface(p, sbox.size());
+            p.restore();
+            surface->setGradientVisible(gradient);
             surface->setMap(shown);
             Chart3->axesChanged();
-            if (!drawn)
-                doc.drawText(y, QStringLiteral("3D-поверхность не может быть построена: нет OpenGL."), textFont);
             break;
         }
         }

@@ -92,7 +92,7 @@ int runHeadlessExport(const char *program, const LaunchRequest &r)
     int argc = int(kept.size());
     kv::reportFileSizeLimitAsError(); // a file-size limit is reported like a full disk
     qInstallMessageHandler(quietMessages);
-    // Without a display the export draws offscreen (the 3D surface needs one to render).
+    // Without a display the export draws offscreen: every chart, the surface too, paints there.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

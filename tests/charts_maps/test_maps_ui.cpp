@@ -1,4 +1,4 @@
-// The map views in the main window: layouts, controls and the surface without OpenGL.
+// The map views in the main window: layouts, controls and the painted surface.
 #include "charts/widgets/contourplot.h"
 #include "charts/widgets/linechart.h"
 #include "charts/widgets/mapchart.h"
@@ -204,25 +204,22 @@ TEST_F(MapViews, ValueTipAfterRestingOnTheSurface)
 {
     form->N26->trigger();
     MapSurface *s = c()->surface;
-    ASSERT_TRUE(s->graphAvailable());
-    QWindow *w = s->graphWindow();
-    for (int i = 0; i < 10; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(20);
-    }
-    const QPointF centre(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent move(QEvent::MouseMove, centre, w->mapToGlobal(centre), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &move);
+    QApplication::processEvents();
+    // The mouse rests on the node (6, 3): its value shows after 250 ms.
+    const kv::MapNode *node = nullptr;
+    for (const kv::MapNode &n : s->map().nodes)
+        if (n.x == 6 && n.z == 3)
+            node = &n;
+    ASSERT_TRUE(node);
+    const QPointF at = s->frame().projection.map(node->x, node->y, node->z);
+    QMouseEvent move(QEvent::MouseMove, at, s->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(s, &move);
     EXPECT_TRUE(s->lastTip().isEmpty()) << "no tip before 250 ms";
     for (int i = 0; i < 40 && s->lastTip().isEmpty(); ++i) {
         QApplication::processEvents();
         QThread::msleep(25);
     }
-    bool ok = false;
-    const double v = s->lastTip().replace(u',', u'.').toDouble(&ok);
-    EXPECT_TRUE(ok) << s->lastTip().toStdString();
-    EXPECT_GT(v, 0);
-    EXPECT_LT(v, 20);
+    EXPECT_EQ(s->lastTip(), QString::number(node->y, 'g', 4).replace(u'.', u','));
 }
 
 TEST_F(MapViews, TransposeRefillsInSampleMode)
@@ -261,30 +258,44 @@ TEST(MapSurfaceColour, ThreeColourScale)
     EXPECT_EQ(MapSurface::scaleColour(4, 4, 4, end, mid, start), end) << "zero range";
 }
 
-TEST(MapSurfaceFallback, WithoutOpenGlAMessageStandsInForTheSurface)
+TEST(MapSurfacePainting, TheSurfaceIsPaintedOnAnyPlatformWithItsColoursAndLook)
 {
-    MapSurface::assumeNoOpenGl = true;
-    {
-        TForm1 form;
-        form.show();
-        QApplication::processEvents();
-        form.LoadCsvFile(QStringLiteral(KV_FIXTURES "/map_grid.csv"));
-        form.N26->trigger();
-        QApplication::processEvents();
-        MapSurface *s = form.Chart3->surface;
-        EXPECT_FALSE(s->graphAvailable());
-        auto *msg = s->findChild<QLabel *>(QStringLiteral("surfaceMessage"));
-        ASSERT_TRUE(msg);
-        EXPECT_TRUE(msg->isVisible());
-        EXPECT_TRUE(s->renderImage(QSize(100, 100)).isNull());
-        form.Chart3->Button4->click();
-        form.N3D1->trigger();
-        EXPECT_EQ(s->zoomPercent(), 75);
-        // The other views keep working.
-        form.N24->trigger();
-        EXPECT_TRUE(form.Chart3->contour->isVisible());
-        form.N21->trigger();
-        EXPECT_TRUE(form.Chart1->isVisible());
-    }
-    MapSurface::assumeNoOpenGl = false;
+    TForm1 form;
+    form.show();
+    QApplication::processEvents();
+    form.LoadCsvFile(QStringLiteral(KV_FIXTURES "/map_grid.csv"));
+    form.N26->trigger();
+    QApplication::processEvents();
+    MapSurface *s = form.Chart3->surface;
+    ASSERT_TRUE(s->isVisible());
+    // Yellow (highest) and blue (lowest) ends of the scale both show; the corners show the gradient.
+    auto has = [](const QImage &img, auto pred) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (pred(QColor(img.pixel(x, y))))
+                    return true;
+        return false;
+    };
+    const QImage img = s->grab().toImage();
+    EXPECT_TRUE(has(img, [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() < 60; }));
+    EXPECT_TRUE(has(img, [](QColor c) { return c.red() < 90 && c.green() < 60 && c.blue() > 150; }));
+    EXPECT_GE(QColor(img.pixel(2, 2)).red(), 222) << "gradient top";
+    EXPECT_LT(QColor(img.pixel(2, img.height() - 3)).red(), 180) << "gradient bottom";
+
+    // Transparency blends the cells with what lies behind them: some pixel changes, none stays pure.
+    form.G1->trigger();
+    const QImage blended = s->grab().toImage();
+    EXPECT_NE(img, blended);
+    EXPECT_FALSE(has(blended, [](QColor c) { return c.red() > 250 && c.green() > 250 && c.blue() < 5; }));
+    form.G1->trigger();
+    // Cell borders draw black lines.
+    form.N3D1->trigger();
+    EXPECT_TRUE(has(s->grab().toImage(), [](QColor c) { return c.red() + c.green() + c.blue() < 30; }));
+    form.Chart3->Button4->click();
+    EXPECT_EQ(s->zoomPercent(), 75);
+    // The other views keep working.
+    form.N24->trigger();
+    EXPECT_TRUE(form.Chart3->contour->isVisible());
+    form.N21->trigger();
+    EXPECT_TRUE(form.Chart1->isVisible());
 }

@@ -766,12 +766,7 @@ TEST_F(DeviceUi, InstrumentManualPictures)
     auto settle = [] { kvtest::spin(400); };
     auto shot = [&](const QString &name) {
         settle();
-        QImage img = form->grab().toImage();
-        MapSurface *s = form->Chart3->surface;
-        if (form->Chart3->isVisible() && s->isVisible()) {
-            QPainter p(&img);
-            p.drawImage(s->mapTo(form.get(), QPoint(0, 0)), s->renderImage(s->size()));
-        }
+        const QImage img = form->grab().toImage(); // the surface paints itself into the grab
         img.save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
     };
     form->N11Click();

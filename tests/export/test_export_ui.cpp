@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,30 +316,50 @@ TEST_F(Export, AFileFromOutsideOpensAsOpenWouldAndAMissingOneIsNamed)
     EXPECT_EQ(form.Chart1->data.Series2().count(), 108) << "the table keeps what it showed";
 }
 
-TEST_F(Export, ASurfaceThatCannotBeDrawnIsReportedNotWrittenBlank)
+TEST_F(Export, SurfaceBitmapIsTheScreenPictureOnWhite)
 {
-    MapSurface::assumeNoOpenGl = true;
     form.N25->trigger();
     QApplication::processEvents();
+    MapSurface *s = form.Chart3->surface;
     click(form.BitBtn10, path("surface"));
-    MapSurface::assumeNoOpenGl = false;
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(path("surface.bmp"))) << errors[0].toStdString();
-    EXPECT_FALSE(QFile::exists(path("surface.bmp")));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    const QImage img(path("surface.bmp"));
+    ASSERT_EQ(img.size(), s->size());
+    EXPECT_EQ(QColor(img.pixel(1, 1)), QColor(Qt::white)) << "the gradient is hidden while saving";
+    EXPECT_TRUE(s->gradientVisible()) << "and shown again afterwards";
+    // The surface itself is in the picture: its highest values are yellow.
+    int yellow = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c(img.pixel(x, y));
+            yellow += c.red() > 200 && c.green() > 200 && c.blue() < 60;
+        }
+    EXPECT_GT(yellow, 20);
 }
 
-TEST_F(Export, SurfacePdfIsItsRenderedPictureOnAPageOfItsSize)
+TEST_F(Export, SurfacePdfHasVectorCellsAndTextLabelsOnAPageOfItsSize)
 {
     form.N26->trigger();
     QApplication::processEvents();
-    if (!form.Chart3->surface->ensureGraph())
-        GTEST_SKIP() << "no OpenGL here";
+    MapSurface *s = form.Chart3->surface;
     click(form.BitBtn12, path("surface"));
     ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     const QString images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path("surface.pdf")});
-    const QSize size = form.Chart3->surface->size();
-    EXPECT_TRUE(
-        images.contains(QRegularExpression(QStringLiteral("\\s%1\\s+%2\\s+rgb").arg(size.width()).arg(size.height()))))
-        << images.toStdString();
-    EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {path("surface.pdf")}).contains(QStringLiteral("1.4")));
+    EXPECT_EQ(images.count(u'\n'), 2) << "the header lines only, no picture: " << images.toStdString();
+    const QString info = run(QStringLiteral("pdfinfo"), {path("surface.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("PDF version:\\s+1\\.4")))) << info.toStdString();
+    const double pt = 72.0 / s->logicalDpiX();
+    const QRegularExpressionMatch page =
+        QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
+    ASSERT_TRUE(page.hasMatch()) << info.toStdString();
+    EXPECT_NEAR(page.captured(1).toDouble(), s->width() * pt, 1);
+    EXPECT_NEAR(page.captured(2).toDouble(), s->height() * pt, 1);
+    // Every axis label the screen shows is a word of the page.
+    const QStringList words = run(QStringLiteral("pdftotext"), {path("surface.pdf"), QStringLiteral("-")})
+                                  .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const kv::SurfaceFrame frame = s->frame();
+    ASSERT_GE(frame.labels.size(), 8u);
+    for (const kv::SurfaceLabel &l : frame.labels)
+        EXPECT_TRUE(words.contains(l.text)) << l.text.toStdString();
+    EXPECT_GT(QFileInfo(path("surface.pdf")).size(), 3000) << "the cells are in the page as shapes";
 }

@@ -1,17 +1,14 @@
 // kv-mapshots: opens a CSV file and saves a picture of each of the eight views, plus the free
-// contour view zoomed. Surfaces are drawn through their own image rendering and laid into
-// the window picture where the surface sits.
+// contour view zoomed.
 //   kv-mapshots FILE.csv OUTDIR
 #include "charts/widgets/contourplot.h"
 #include "charts/widgets/mapchart.h"
-#include "charts/widgets/mapsurface.h"
 #include "charts/widgets/spinbar.h"
 #include "shell/form1.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
 #include <QThread>
 
 int main(int argc, char **argv)
@@ -38,13 +35,7 @@ int main(int argc, char **argv)
     };
     auto shot = [&](const QString &name) {
         settle();
-        QImage img = form.grab().toImage();
-        MapSurface *s = form.Chart3->surface;
-        if (form.Chart3->isVisible() && s->isVisible()) {
-            const QImage surf = s->renderImage(s->size());
-            QPainter p(&img);
-            p.drawImage(s->mapTo(&form, QPoint(0, 0)), surf);
-        }
+        const QImage img = form.grab().toImage();
         img.save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
     };
     const struct {

@@ -26,10 +26,6 @@ QString cannotCreateText(const QString &path, const QString &cause)
 QImage grab(const Source &src)
 {
     const QSize size = src.size();
-    if (src.renderImage) {
-        const QImage img = src.renderImage(size);
-        return img.isNull() ? img : img.convertToFormat(QImage::Format_RGB32);
-    }
     QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
@@ -40,7 +36,7 @@ QImage grab(const Source &src)
 
 namespace {
 
-const QString kNotDrawn = QStringLiteral("The 3D surface could not be drawn (no OpenGL).");
+const QString kNotDrawn = QStringLiteral("The chart has no size to be drawn at.");
 const QString kPdfNotStarted = QStringLiteral("The PDF document could not be started.");
 
 // The file is made in memory and then replaces the old one in one step, which checks every
@@ -91,12 +87,6 @@ bool saveJpeg(const Source &src, const QString &path, QString *error)
 
 bool savePdf(const Source &src, const QString &path, QString *error)
 {
-    const QImage picture = src.renderImage ? grab(src) : QImage();
-    if (src.renderImage && picture.isNull()) {
-        if (error)
-            *error = cannotCreateText(path, kNotDrawn);
-        return false;
-    }
     const QSize px = src.size();
     // One page unit per screen pixel: the chart keeps its proportions and its fonts their size.
     const int dpi = src.widget ? src.widget->logicalDpiX() : 96;
@@ -116,10 +106,7 @@ bool savePdf(const Source &src, const QString &path, QString *error)
                 *error = cannotCreateText(path, kPdfNotStarted);
             return false;
         }
-        if (src.renderImage)
-            p.drawImage(QRect(QPoint(), px), picture);
-        else
-            src.widget->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        src.widget->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
         if (!p.end()) {
             if (error)
                 *error = cannotCreateText(path, QStringLiteral("The PDF document could not be finished."));
@@ -131,13 +118,6 @@ bool savePdf(const Source &src, const QString &path, QString *error)
 
 bool paintInto(QPainter &p, const Source &src, const QRect &box)
 {
-    if (src.renderImage) {
-        const QImage img = src.renderImage(box.size());
-        if (img.isNull())
-            return false;
-        p.drawImage(box, img);
-        return true;
-    }
     const QSize size = src.size();
     if (size.isEmpty())
         return false;

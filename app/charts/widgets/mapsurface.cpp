@@ -1,160 +1,60 @@
 #include "charts/widgets/mapsurface.h"
 
-#include <Q3DSurface>
-#include <QGuiApplication>
-#include <QLabel>
+#include <QFontMetricsF>
+#include <QLinearGradient>
 #include <QMouseEvent>
-#include <QOpenGLContext>
-#include <QStackedLayout>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QToolTip>
-#include <QTouch3DInputHandler>
 #include <cmath>
 
 namespace {
 
-// The platform's 100 % camera zoom fits the graph; the chart's 3D zoom of 70 % means that fit.
-// The surface then fills the chart's area as the chart platform draws it.
-constexpr double kCameraPerZoomPercent = 100.0 / 70.0 * 1.3;
-// Axis labels: the graph draws label text at a fixed share of its scene, so the font is
-// scaled up to come out near the chart's point size on the screen.
-constexpr int kLabelFontScale = 4;
-const QColor kHoleColour = Qt::white;
+const QColor kGradientTop(225, 225, 225), kGradientBottom(175, 175, 175);
+const QColor kGridColour(192, 192, 192); // silver
+const QColor kEdgeColour(128, 128, 128);
+constexpr int kWallAlpha = 128;  // the side wall and the floor: transparency 50
+constexpr double kTipReach = 12; // pixels from a node within which the tip shows its value
 
-bool openGlAvailable()
+bool convex(const QPolygonF &poly)
 {
-    // The offscreen and minimal platforms have no windowing GL: the 3D graph would crash there.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return false;
-    QOpenGLContext ctx;
-    return ctx.create() && ctx.isValid();
+    int sign = 0;
+    const qsizetype n = poly.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QPointF a = poly[(i + 1) % n] - poly[i], b = poly[(i + 2) % n] - poly[(i + 1) % n];
+        const double cross = a.x() * b.y() - a.y() * b.x();
+        if (cross > 1e-9 || cross < -1e-9) {
+            const int s = cross > 0 ? 1 : -1;
+            if (sign && s != sign)
+                return false;
+            sign = s;
+        }
+    }
+    return true;
 }
 
-// Label step widened so that at most about a dozen labels share an axis.
-int segmentsFor(double span, double increment)
+QPolygonF polygon(const std::array<QPointF, 4> &c)
 {
-    double step = increment > 0 ? increment : 1;
-    while (span / step > 12)
-        step *= span / step > 60 ? 5 : 2;
-    return std::max(1, int(std::ceil(span / step - 1e-9)));
+    return QPolygonF({c[0], c[1], c[2], c[3]});
 }
 
 } // namespace
 
 MapSurface::MapSurface(QWidget *parent) : QWidget(parent)
 {
-    stack_ = new QStackedLayout(this);
-    stack_->setContentsMargins(0, 0, 0, 0);
-    message_ = new QLabel(this);
-    message_->setObjectName(QStringLiteral("surfaceMessage"));
-    message_->setAlignment(Qt::AlignCenter);
-    message_->setWordWrap(true);
-    message_->setText(QStringLiteral("3D-поверхность недоступна: не удалось создать контекст OpenGL.\n"
-                                     "Контурные диаграммы и остальные виды работают."));
-    message_->setStyleSheet(QStringLiteral("background: white; color: black;"));
-    stack_->addWidget(message_);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     tipTimer_.setSingleShot(true);
     tipTimer_.setInterval(250);
-    connect(&tipTimer_, &QTimer::timeout, this, [this] {
-        if (graph_)
-            graph_->scene()->setSelectionQueryPosition(tipPos_);
-    });
-}
-
-MapSurface::~MapSurface() = default;
-
-QWindow *MapSurface::graphWindow() const
-{
-    return graph_;
-}
-
-bool MapSurface::ensureGraph()
-{
-    if (triedGraph_)
-        return graph_ != nullptr;
-    triedGraph_ = true;
-    if (assumeNoOpenGl || !openGlAvailable())
-        return false;
-    graph_ = new Q3DSurface;
-    if (!graph_->hasContext()) {
-        delete graph_;
-        graph_ = nullptr;
-        return false;
-    }
-    container_ = QWidget::createWindowContainer(graph_, this);
-    container_->setObjectName(QStringLiteral("surfaceContainer"));
-    container_->setMinimumSize(1, 1);
-    stack_->addWidget(container_);
-    stack_->setCurrentWidget(container_);
-
-    series_ = new QSurface3DSeries;
-    series_->setItemLabelFormat(QStringLiteral("@yLabel"));
-    series_->setMeshSmooth(false);
-    series_->setFlatShadingEnabled(false);
-    graph_->addSeries(series_);
-    graph_->setShadowQuality(QAbstract3DGraph::ShadowQualityNone);
-    graph_->setSelectionMode(QAbstract3DGraph::SelectionItem);
-    graph_->setOrthoProjection(false);
-
-    Q3DTheme *theme = graph_->activeTheme();
-    theme->setType(Q3DTheme::ThemeQt);
-    theme->setWindowColor(QColor(200, 200, 200));
-    theme->setBackgroundColor(kHoleColour);
-    theme->setLabelTextColor(Qt::black);
-    theme->setLabelBackgroundEnabled(false);
-    theme->setLabelBorderEnabled(false);
-    theme->setGridLineColor(QColor(192, 192, 192));
-    // The colour of a cell is its value's colour on the scale: full ambient light and no
-    // directional light, so no shading or specular glare shifts a colour towards another value.
-    theme->setAmbientLightStrength(1.0f);
-    theme->setLightStrength(0.0f);
-    theme->setHighlightLightStrength(0.0f);
-
-    // Rotation and zoom belong to the bars and buttons; the mouse only picks points for the tip.
-    if (auto *h = qobject_cast<Q3DInputHandler *>(graph_->activeInputHandler())) {
-        h->setRotationEnabled(false);
-        h->setZoomEnabled(false);
-        h->setSelectionEnabled(false);
-    }
-    graph_->installEventFilter(this);
-    connect(series_, &QSurface3DSeries::selectedPointChanged, this, [this](const QPoint &pos) {
-        if (pos == QSurface3DSeries::invalidSelectionPosition() || !series_->dataProxy())
-            return;
-        const QSurfaceDataItem *item = series_->dataProxy()->itemAt(pos);
-        if (!item || std::isnan(item->y()))
-            return;
-        tip_ = QString::number(double(item->y()), 'g', 4).replace(QLatin1Char('.'), QLatin1Char(','));
-        QToolTip::showText(container_->mapToGlobal(tipPos_), tip_, container_);
-    });
-    dataDirty_ = lookDirty_ = true;
-    applyData();
-    applyLook();
-    applyAxes();
-    applyCamera();
-    return true;
-}
-
-void MapSurface::showEvent(QShowEvent *e)
-{
-    QWidget::showEvent(e);
-    ensureGraph();
-    applyData();
-    applyLook();
-}
-
-bool MapSurface::eventFilter(QObject *o, QEvent *e)
-{
-    if (o == graph_ && e->type() == QEvent::MouseMove) {
-        tipPos_ = static_cast<QMouseEvent *>(e)->position().toPoint();
-        QToolTip::hideText();
-        tipTimer_.start();
-    }
-    return QWidget::eventFilter(o, e);
+    connect(&tipTimer_, &QTimer::timeout, this, &MapSurface::showTip);
 }
 
 void MapSurface::setMap(const kv::GridMapData &map)
 {
     map_ = map;
+    grid_.length = map_.length;
+    grid_.width = map_.width;
+    grid_.values = kv::denseGrid(map_);
     lo_ = hi_ = 0;
     bool first = true;
     for (const kv::MapNode &n : map_.nodes) {
@@ -164,11 +64,7 @@ void MapSurface::setMap(const kv::GridMapData &map)
             hi_ = n.y;
         first = false;
     }
-    dataDirty_ = lookDirty_ = true;
-    if (isVisible()) {
-        applyData();
-        applyLook();
-    }
+    update();
 }
 
 QColor MapSurface::scaleColour(double v, double lo, double hi, const QColor &end, const QColor &mid,
@@ -184,107 +80,138 @@ QColor MapSurface::scaleColour(double v, double lo, double hi, const QColor &end
     return QColor(ch(a.red(), b.red()), ch(a.green(), b.green()), ch(a.blue(), b.blue()));
 }
 
-QImage MapSurface::cellTexture() const
+QFont MapSurface::labelFont() const
 {
-    // One flat colour per cell: the mean of its four corners (smooth palette) or its corner
-    // nearest the origin; cells with a missing corner stay transparent.
-    const int nx = map_.length, nz = map_.width;
-    const int px = std::clamp(2048 / std::max(1, nx), 1, 16);
-    const int pz = std::clamp(2048 / std::max(1, nz), 1, 16);
-    const std::vector<double> g = kv::denseGrid(map_);
-    // The graph ignores the texture's alpha: a cell with a missing corner takes the colour of
-    // the floor behind it (the theme's background), so the hole reads as one.
-    QImage img(nx * px, nz * pz, QImage::Format_ARGB32);
-    img.fill(kHoleColour);
-    const int alpha = 255 * (100 - transparency_) / 100;
-    auto at = [&](int x, int z) { return g[size_t(x) * size_t(nz + 1) + size_t(z)]; };
-    for (int x = 0; x < nx; ++x) {
-        for (int z = 0; z < nz; ++z) {
-            const double a = at(x, z), b = at(x + 1, z), c = at(x + 1, z + 1), d = at(x, z + 1);
-            if (std::isnan(a) || std::isnan(b) || std::isnan(c) || std::isnan(d))
-                continue;
-            QColor col = scaleColour(smooth_ ? (a + b + c + d) / 4 : a, lo_, hi_, end_, mid_, start_);
-            col.setAlpha(alpha);
-            const QRgb rgb = col.rgba();
-            // Image row 0 lies along z = 0.
-            for (int yy = 0; yy < pz; ++yy) {
-                QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(z * pz + yy));
-                std::fill(line + x * px, line + (x + 1) * px, rgb);
-            }
-        }
+    QFont f = font();
+    f.setPointSize(std::max(1, labelPt_));
+    return f;
+}
+
+kv::SurfaceFrame MapSurface::frame(QSize size) const
+{
+    if (size.isEmpty())
+        size = this->size();
+    kv::SurfaceFrameInput in;
+    in.box = {bottomMax_, depthMax_, leftMin_, leftMax_};
+    in.camera = {rotation_, elevation_, zoom_, depth_};
+    in.valueIncrement = leftInc_;
+    in.smooth = smooth_;
+    const QFontMetricsF fm(labelFont(), const_cast<MapSurface *>(this));
+    return kv::buildSurfaceFrame(grid_, in, QSizeF(size),
+                                 [&fm](const QString &t) { return QSizeF(fm.horizontalAdvance(t), fm.height()); });
+}
+
+void MapSurface::paintSurface(QPainter &p, QSize size) const
+{
+    const kv::SurfaceFrame f = frame(size);
+    const QRectF all(QPointF(0, 0), QSizeF(size));
+    p.save();
+    p.setClipRect(all);
+    if (gradient_) {
+        QLinearGradient g(all.topLeft(), all.bottomLeft());
+        g.setColorAt(0, kGradientTop);
+        g.setColorAt(1, kGradientBottom);
+        p.fillRect(all, g);
+    } else {
+        p.fillRect(all, Qt::white);
     }
+
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(kEdgeColour, 0));
+    for (const kv::SurfaceWall &w : f.walls) {
+        QColor c = Qt::white;
+        if (w.kind != kv::SurfaceWallKind::Back)
+            c.setAlpha(kWallAlpha);
+        p.setBrush(c);
+        p.drawPolygon(polygon(w.corners));
+    }
+    QPen grid(kGridColour, 0, Qt::DotLine);
+    p.setPen(grid);
+    for (const kv::SurfaceLine &l : f.gridLines)
+        p.drawLine(l.a, l.b);
+
+    // Cells: a vector device (PDF) gets each cell outlined in its own colour, so that no
+    // hairline seams show between neighbours where the viewer smooths edges.
+    const int alpha = 255 * (100 - transparency_) / 100;
+    const bool vector = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Pdf;
+    const bool ownOutline = !borders_ && vector && alpha == 255;
+    p.setPen(borders_ ? QPen(Qt::black, 0) : QPen(Qt::NoPen));
+    QPolygonF poly;
+    for (const kv::SurfaceCell &c : f.cells) {
+        QColor col = scaleColour(c.value, lo_, hi_, end_, mid_, start_);
+        col.setAlpha(alpha);
+        p.setBrush(col);
+        if (ownOutline)
+            p.setPen(QPen(col, 0));
+        poly.resize(c.count);
+        for (int i = 0; i < c.count; ++i)
+            poly[i] = c.points[size_t(i)];
+        // Most cells project convex, and the convex fill is the painter's fast path.
+        if (convex(poly))
+            p.drawConvexPolygon(poly);
+        else
+            p.drawPolygon(poly);
+    }
+
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setFont(labelFont());
+    p.setPen(Qt::black);
+    for (const kv::SurfaceLabel &l : f.labels)
+        p.drawText(l.rect, Qt::AlignCenter, l.text);
+    p.restore();
+}
+
+void MapSurface::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintSurface(p, size());
+}
+
+QImage MapSurface::renderImage(const QSize &size) const
+{
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    paintSurface(p, size);
     return img;
 }
 
-void MapSurface::applyData(bool force)
+void MapSurface::mouseMoveEvent(QMouseEvent *e)
 {
-    if (!graph_ || !dataDirty_ || (!force && !isVisible()))
-        return;
-    dataDirty_ = false;
-    const int nx = map_.length + 1, nz = map_.width + 1;
-    const std::vector<double> g = kv::denseGrid(map_);
-    auto *arr = new QSurfaceDataArray;
-    arr->reserve(nz);
-    for (int z = 0; z < nz; ++z) {
-        auto *row = new QSurfaceDataRow(nx);
-        for (int x = 0; x < nx; ++x) {
-            // A missing node gets the height of its known neighbours: the graph has no holes
-            // of its own and draws NaN as black triangles. The cells around it are transparent
-            // in the texture, so the hole shows clean.
-            const double v = kv::fillHole(g, nx, nz, x, z, lo_);
-            (*row)[x].setPosition(QVector3D(float(x), float(v), float(z)));
+    tipPos_ = e->position().toPoint();
+    QToolTip::hideText();
+    tipTimer_.start();
+    QWidget::mouseMoveEvent(e);
+}
+
+void MapSurface::leaveEvent(QEvent *e)
+{
+    tipTimer_.stop();
+    QWidget::leaveEvent(e);
+}
+
+void MapSurface::showTip()
+{
+    // The node nearest the mouse on screen; among equally near ones the one in front.
+    const kv::SurfaceFrame f = frame();
+    const QPointF at(tipPos_);
+    double best = kTipReach * kTipReach, bestDepth = 0;
+    const kv::MapNode *hit = nullptr;
+    for (const kv::MapNode &n : map_.nodes) {
+        if (n.x > bottomMax_ || n.z > depthMax_ || n.y < leftMin_ || n.y > leftMax_)
+            continue;
+        const QPointF d = f.projection.map(n.x, n.y, n.z) - at;
+        const double dist = QPointF::dotProduct(d, d);
+        const double depth = f.projection.depth(n.x, n.y, n.z);
+        if (dist < best || (hit && dist == best && depth < bestDepth)) {
+            best = dist;
+            bestDepth = depth;
+            hit = &n;
         }
-        arr->append(row);
     }
-    series_->dataProxy()->resetArray(arr);
-    lookDirty_ = true;
-}
-
-void MapSurface::applyLook(bool force)
-{
-    if (!graph_ || !lookDirty_ || (!force && !isVisible()))
+    if (!hit)
         return;
-    lookDirty_ = false;
-    series_->setDrawMode(borders_ ? QSurface3DSeries::DrawSurfaceAndWireframe : QSurface3DSeries::DrawSurface);
-    series_->setWireframeColor(Qt::black);
-    series_->setTexture(cellTexture());
-}
-
-void MapSurface::applyCamera()
-{
-    if (!graph_)
-        return;
-    Q3DCamera *cam = graph_->scene()->activeCamera();
-    cam->setMinZoomLevel(1.0f);
-    cam->setMaxZoomLevel(5000.0f);
-    float x = float(rotation_ % 360);
-    if (x > 180)
-        x -= 360;
-    cam->setCameraPosition(x, float(360 - elevation_), float(zoom_ * kCameraPerZoomPercent));
-}
-
-void MapSurface::applyAxes()
-{
-    if (!graph_)
-        return;
-    graph_->axisX()->setRange(0, float(bottomMax_));
-    graph_->axisX()->setSegmentCount(segmentsFor(bottomMax_, 1));
-    graph_->axisX()->setLabelFormat(QStringLiteral("%.0f")); // rounds: 7 may come as 6.99999
-    graph_->axisZ()->setRange(0, float(depthMax_));
-    graph_->axisZ()->setSegmentCount(segmentsFor(depthMax_, 1));
-    graph_->axisZ()->setLabelFormat(QStringLiteral("%.0f")); // rounds: 7 may come as 6.99999
-    graph_->axisY()->setRange(float(leftMin_), float(leftMax_));
-    graph_->axisY()->setSegmentCount(segmentsFor(leftMax_ - leftMin_, leftInc_));
-    graph_->axisY()->setLabelFormat(QStringLiteral("%.4g"));
-    // Labels turn towards the viewer instead of lying flat along their axis.
-    for (QAbstract3DAxis *a :
-         {static_cast<QAbstract3DAxis *>(graph_->axisX()), static_cast<QAbstract3DAxis *>(graph_->axisY()),
-          static_cast<QAbstract3DAxis *>(graph_->axisZ())})
-        a->setLabelAutoRotation(90);
-    graph_->setHorizontalAspectRatio(depth_ > 0 ? 100.0f / float(depth_) : 0.0f);
-    QFont f = graph_->activeTheme()->font();
-    f.setPointSize(labelPt_ * kLabelFontScale);
-    graph_->activeTheme()->setFont(f);
+    tip_ = QString::number(hit->y, 'g', 4).replace(QLatin1Char('.'), QLatin1Char(','));
+    QToolTip::showText(mapToGlobal(tipPos_), tip_, this);
 }
 
 void MapSurface::setColours(const QColor &start, const QColor &mid, const QColor &end)
@@ -292,53 +219,49 @@ void MapSurface::setColours(const QColor &start, const QColor &mid, const QColor
     start_ = start;
     mid_ = mid;
     end_ = end;
-    lookDirty_ = true;
-    applyLook();
+    update();
 }
 
 void MapSurface::setCellBorders(bool on)
 {
     borders_ = on;
-    lookDirty_ = true;
-    applyLook();
+    update();
 }
 
 void MapSurface::setSmoothPalette(bool on)
 {
     smooth_ = on;
-    lookDirty_ = true;
-    applyLook();
+    update();
 }
 
 void MapSurface::setTransparencyPercent(int pct)
 {
     transparency_ = std::clamp(pct, 0, 100);
-    lookDirty_ = true;
-    applyLook();
+    update();
 }
 
 void MapSurface::setRotation(int degrees)
 {
     rotation_ = degrees;
-    applyCamera();
+    update();
 }
 
 void MapSurface::setElevation(int degrees)
 {
     elevation_ = degrees;
-    applyCamera();
+    update();
 }
 
 void MapSurface::setZoomPercent(int pct)
 {
     zoom_ = pct;
-    applyCamera();
+    update();
 }
 
 void MapSurface::setDepthPercent(int pct)
 {
     depth_ = pct;
-    applyAxes();
+    update();
 }
 
 void MapSurface::setAxes(double bottomMax, double depthMax, double leftMin, double leftMax, double leftIncrement)
@@ -348,21 +271,17 @@ void MapSurface::setAxes(double bottomMax, double depthMax, double leftMin, doub
     leftMin_ = leftMin;
     leftMax_ = leftMax;
     leftInc_ = leftIncrement;
-    applyAxes();
+    update();
 }
 
 void MapSurface::setLabelPointSize(int pt)
 {
     labelPt_ = pt;
-    applyAxes();
+    update();
 }
 
-QImage MapSurface::renderImage(const QSize &size)
+void MapSurface::setGradientVisible(bool on)
 {
-    if (!ensureGraph())
-        return {};
-    // Drawing an image does not wait for the widget to be shown.
-    applyData(true);
-    applyLook(true);
-    return graph_->renderToImage(0, size);
+    gradient_ = on;
+    update();
 }

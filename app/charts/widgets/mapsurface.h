@@ -1,27 +1,23 @@
 #pragma once
-// The three-dimensional face of Chart3: Series6 as a Q3DSurface in a window container.
-// The surface is made on first use; where no OpenGL context can be made it shows a message
-// in its place instead, and every setter keeps working on the stored state.
+// The three-dimensional face of Chart3: Series6 painted with QPainter. The frame (projection,
+// cells, walls, labels) comes from kvcore; this widget holds the look and paints it, on the
+// screen and into every export alike, on any platform (no OpenGL).
 #include "charts/gridmap.h"
+#include "charts/surfaceframe.h"
 
 #include <QColor>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
 
-class QLabel;
-class QWindow;
-class QStackedLayout;
-class Q3DSurface;
-class QSurface3DSeries;
+class QPainter;
 
 class MapSurface : public QWidget {
     Q_OBJECT
 public:
     explicit MapSurface(QWidget *parent = nullptr);
-    ~MapSurface() override;
 
-    // Series6's nodes; the drawing catches up when the surface is shown.
+    // Series6's nodes.
     void setMap(const kv::GridMapData &map);
     const kv::GridMapData &map() const { return map_; }
 
@@ -41,6 +37,9 @@ public:
     void setTimesZOrder(int v) { timesZOrder_ = v; } // kept; the drawing does not use it
     void setAxes(double bottomMax, double depthMax, double leftMin, double leftMax, double leftIncrement);
     void setLabelPointSize(int pt);
+    // The panel's background gradient; the exports hide it and paint white instead.
+    void setGradientVisible(bool on);
+    bool gradientVisible() const { return gradient_; }
 
     bool cellBorders() const { return borders_; }
     bool smoothPalette() const { return smooth_; }
@@ -50,48 +49,35 @@ public:
     int zoomPercent() const { return zoom_; }
     int depthPercent() const { return depth_; }
     int timesZOrder() const { return timesZOrder_; }
+    int labelPointSize() const { return labelPt_; }
 
     // Colour of a value on the scale between the series' lowest and highest value.
     static QColor scaleColour(double v, double lo, double hi, const QColor &end, const QColor &mid,
                               const QColor &start);
 
-    // Treats OpenGL as missing (for checking the fallback where a context can be made).
-    static inline bool assumeNoOpenGl = false;
-
-    // True once the 3D graph exists; false where OpenGL is missing (the message shows then).
-    bool ensureGraph();
-    bool graphAvailable() const { return graph_ != nullptr; }
-    // One frame of the surface as an image (empty without OpenGL).
-    QImage renderImage(const QSize &size);
-    // The value tip (ChartTool4): text of the last point picked under the mouse.
+    // The frame as it is painted at `size` (the widget's size when empty).
+    kv::SurfaceFrame frame(QSize size = QSize()) const;
+    // Paints the frame at `size` onto any painter: the widget, an image, a PDF page.
+    void paintSurface(QPainter &p, QSize size) const;
+    // One frame as an image of `size`.
+    QImage renderImage(const QSize &size) const;
+    // The value tip (ChartTool4): text of the last node picked under the mouse.
     QString lastTip() const { return tip_; }
-    QWindow *graphWindow() const;
 
 protected:
-    void showEvent(QShowEvent *e) override;
-    bool eventFilter(QObject *o, QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void leaveEvent(QEvent *e) override;
 
 private:
-    // Catch up with the stored state; hidden surfaces wait until shown unless forced.
-    void applyData(bool force = false);
-    void applyLook(bool force = false);
-    void applyCamera();
-    void applyAxes();
-    QImage cellTexture() const;
-
-    Q3DSurface *graph_ = nullptr;
-    QSurface3DSeries *series_ = nullptr;
-    QWidget *container_ = nullptr;
-    QLabel *message_ = nullptr;
-    QStackedLayout *stack_ = nullptr;
-    bool triedGraph_ = false;
-    bool dataDirty_ = true;
-    bool lookDirty_ = true;
+    void showTip();
+    QFont labelFont() const;
 
     kv::GridMapData map_;
+    kv::SurfaceGrid grid_;
     double lo_ = 0, hi_ = 0; // lowest and highest value of the series
     QColor start_ = Qt::yellow, mid_ = Qt::red, end_ = Qt::blue;
-    bool borders_ = false, smooth_ = false;
+    bool borders_ = false, smooth_ = false, gradient_ = true;
     int transparency_ = 0;
     int rotation_ = 360, elevation_ = 315, zoom_ = 70, depth_ = 50, timesZOrder_ = 3;
     double bottomMax_ = 12, depthMax_ = 6, leftMin_ = 0, leftMax_ = 20, leftInc_ = 2;

@@ -1,0 +1,254 @@
+// The surface's plane geometry: which cells are drawn (holes stay holes), in which order,
+// merged where they are smaller than a pixel, inside the box; and the axis labels.
+#include "charts/gridmap.h"
+#include "charts/surfaceframe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace {
+
+using kv::SurfaceFrame;
+
+// A table of `samples` rows (value 5 + k mod 10), with the rows in `gaps` as separators.
+kv::SampleTable table(int samples, const std::set<int> &gaps = {}, double base = 5)
+{
+    kv::SampleTable t;
+    t.setRowCount(samples + 2);
+    for (int k = 0; k < samples; ++k) {
+        if (gaps.count(k)) {
+            t.setSeparatorRow(k + 2);
+            continue;
+        }
+        const QString v = QString::number(base + k % 10 * 0.5).replace(u'.', u',');
+        t.setSampleRow(k + 2, u"12:00:00", v);
+    }
+    return t;
+}
+
+kv::SurfaceGrid gridOf(const kv::GridMapData &m)
+{
+    return {m.length, m.width, kv::denseGrid(m)};
+}
+
+kv::SurfaceGrid gridOf(const kv::SampleTable &t, int length, int width)
+{
+    double mean = 0;
+    return gridOf(kv::fillGridMap(t, {length, width, false, false}, mean));
+}
+
+// Text measured as 8 pixels a character, 19 high: about the 14-point labels of the surface.
+QSizeF fakeText(const QString &t)
+{
+    return QSizeF(8.0 * t.size(), 19);
+}
+
+SurfaceFrame frameOf(const kv::SurfaceGrid &g, kv::SurfaceCamera cam, QSizeF size, double minCellPixels = 1.0,
+                     double yMax = 20)
+{
+    kv::SurfaceFrameInput in;
+    in.box = {double(g.length), double(g.width), 0, yMax};
+    in.camera = cam;
+    in.minCellPixels = minCellPixels;
+    return kv::buildSurfaceFrame(g, in, size, fakeText);
+}
+
+const kv::SurfaceCamera kCameras[] = {{360, 315, 70, 50}, {30, 300, 70, 50},  {-60, 340, 85, 25},
+                                      {90, 315, 70, 50},  {-90, 270, 70, 50}, {360, 360, 70, 50}};
+
+bool touchesMissing(const kv::SurfaceGrid &g, const kv::SurfaceCell &c)
+{
+    for (int x = c.x0; x <= c.x1; ++x)
+        for (int z = c.z0; z <= c.z1; ++z)
+            if (std::isnan(g.at(x, z)))
+                return true;
+    return false;
+}
+
+int completeCells(const kv::SurfaceGrid &g)
+{
+    int n = 0;
+    for (int x = 0; x < g.length; ++x)
+        for (int z = 0; z < g.width; ++z)
+            n += !std::isnan(g.at(x, z)) && !std::isnan(g.at(x + 1, z)) && !std::isnan(g.at(x, z + 1)) &&
+                 !std::isnan(g.at(x + 1, z + 1));
+    return n;
+}
+
+QRectF boxBounds(const kv::SurfaceProjection &p)
+{
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    const kv::SurfaceBox &b = p.box();
+    for (int i = 0; i < 8; ++i) {
+        const QPointF q = p.map(i & 1 ? b.xMax : 0, i & 2 ? b.yMax : b.yMin, i & 4 ? b.zMax : 0);
+        x0 = std::min(x0, q.x());
+        y0 = std::min(y0, q.y());
+        x1 = std::max(x1, q.x());
+        y1 = std::max(y1, q.y());
+    }
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1)).adjusted(-0.5, -0.5, 0.5, 0.5);
+}
+
+} // namespace
+
+TEST(SurfaceHoles, NoDrawnCellTouchesAMissingNode)
+{
+    const struct {
+        const char *name;
+        kv::SampleTable table;
+        int length, width;
+        int missingNodes; // how many nodes the fill leaves out, so the case shows what it claims
+    } cases[] = {
+        {"separator row", table(36, {7}), 12, 3, 1},
+        {"nodes past the end", table(20), 12, 3, 52 - 20 - 7},
+        {"first node", table(36, {0}), 12, 3, 4},                     // (0,0), its closing node, (12,0), the corner
+        {"whole missing grid row", table(36, {9, 10, 11}), 12, 3, 4}, // and its closing node
+        {"grid larger than the data", table(100), 40, 16, 41 * 17 - 100 - 7},
+        {"missing rows in a merged grid", table(99 * 999, {5000, 5001, 5002, 70000}), 999, 99, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const kv::SurfaceGrid g = gridOf(c.table, c.length, c.width);
+        int missing = 0;
+        for (double v : g.values)
+            missing += std::isnan(v);
+        EXPECT_EQ(missing, c.missingNodes);
+        for (const kv::SurfaceCamera &cam : kCameras)
+            for (double minPx : {0.0, 1.0, 40.0}) {
+                const SurfaceFrame f = frameOf(g, cam, {625, 282}, minPx);
+                for (const kv::SurfaceCell &cell : f.cells)
+                    ASSERT_FALSE(touchesMissing(g, cell))
+                        << "cell " << cell.x0 << "," << cell.z0 << " to " << cell.x1 << "," << cell.z1;
+                if (minPx == 0.0) { // unmerged: every complete cell is there, so holes are only holes
+                    EXPECT_EQ(int(f.cells.size()), completeCells(g));
+                }
+            }
+    }
+}
+
+TEST(SurfaceCells, NothingLeavesTheBox)
+{
+    // Values far above and below the value axis are cut at its ends, not drawn over the labels.
+    kv::SampleTable t = table(36, {}, -20);
+    for (int k = 0; k < 36; k += 3)
+        t.setSampleRow(k + 2, u"12:00:00", u"45,5");
+    const kv::SurfaceGrid g = gridOf(t, 12, 3);
+    for (const kv::SurfaceCamera &cam : kCameras) {
+        const SurfaceFrame f = frameOf(g, cam, {625, 282});
+        const QRectF box = boxBounds(f.projection);
+        ASSERT_FALSE(f.cells.empty());
+        for (const kv::SurfaceCell &c : f.cells) {
+            ASSERT_GE(c.count, 3);
+            for (int i = 0; i < c.count; ++i)
+                ASSERT_TRUE(box.contains(c.points[size_t(i)]))
+                    << cam.rotation << " " << c.points[size_t(i)].x() << "," << c.points[size_t(i)].y();
+        }
+    }
+}
+
+TEST(SurfaceCells, BackToFrontAndMergedBelowAPixel)
+{
+    const kv::SurfaceGrid small = gridOf(table(36), 12, 3);
+    for (const kv::SurfaceCamera &cam : kCameras) {
+        const SurfaceFrame f = frameOf(small, cam, {625, 282});
+        // Of two neighbours, the one farther from the eye along the floor is painted first.
+        std::map<std::pair<int, int>, size_t> order;
+        for (size_t i = 0; i < f.cells.size(); ++i)
+            order[{f.cells[i].x0, f.cells[i].z0}] = i;
+        for (const auto &[xz, i] : order)
+            for (const auto &[dx, dz] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                auto it = order.find({xz.first + dx, xz.second + dz});
+                if (it == order.end())
+                    continue;
+                const double d0 = f.projection.floorDistance(xz.first + 0.5, xz.second + 0.5);
+                const double d1 = f.projection.floorDistance(it->first.first + 0.5, it->first.second + 0.5);
+                if (std::abs(d0 - d1) < 1e-12)
+                    continue;
+                EXPECT_EQ(d0 > d1, i < it->second)
+                    << "rotation " << cam.rotation << " cell " << xz.first << "," << xz.second;
+            }
+    }
+
+    // The largest grid at the form size: blocks of cells, each at least a pixel, covering it all.
+    const kv::SurfaceGrid big = gridOf(table(999 * 99), 999, 99);
+    kv::SurfaceCamera cam;
+    cam.depthPercent = kv::depthPercentFor(99, 999, 50);
+    const SurfaceFrame f = frameOf(big, cam, {625, 282});
+    EXPECT_LT(f.cells.size(), size_t(999 * 99 / 4));
+    long covered = 0;
+    for (const kv::SurfaceCell &c : f.cells)
+        covered += long(c.x1 - c.x0) * (c.z1 - c.z0);
+    EXPECT_EQ(covered, 999L * 99);
+    // The blocks (but the last, shorter one of a row or column) are at least a pixel on screen.
+    int bx = 0, bz = 0;
+    for (const kv::SurfaceCell &c : f.cells) {
+        bx = std::max(bx, c.x1 - c.x0);
+        bz = std::max(bz, c.z1 - c.z0);
+    }
+    EXPECT_GT(bx, 1);
+    EXPECT_GE(f.projection.pixelsPerX() * bx, 1.0);
+    EXPECT_GE(f.projection.pixelsPerZ() * bz, 1.0);
+}
+
+TEST(SurfaceAxes, RoundStepsInsideTheRange)
+{
+    EXPECT_EQ(kv::roundSteps(1, 12), (std::vector<double>{1, 2, 5, 10, 20}));
+    EXPECT_EQ(kv::roundSteps(2, 20), (std::vector<double>{2, 5, 10, 20}));
+    EXPECT_EQ(kv::roundSteps(0.02, 0.05), (std::vector<double>{0.02, 0.05}));
+    EXPECT_EQ(kv::ticksInside(0, 999, 200), (std::vector<double>{0, 200, 400, 600, 800}));
+    EXPECT_EQ(kv::ticksInside(-3, 7, 5), (std::vector<double>{0, 5}));
+    EXPECT_EQ(kv::surfaceLabelText(7.5), QStringLiteral("7,5"));
+    EXPECT_EQ(kv::surfaceLabelText(20), QStringLiteral("20"));
+}
+
+TEST(SurfaceAxes, LabelsKeepApartInsideTheWidgetWithRoundSteps)
+{
+    auto round = [](double s) {
+        const double m = s / std::pow(10.0, std::floor(std::log10(s) + 1e-9));
+        return std::abs(m - 1) < 1e-9 || std::abs(m - 2) < 1e-9 || std::abs(m - 5) < 1e-9;
+    };
+    const struct {
+        int length, width, depth;
+    } grids[] = {{12, 3, 25}, {12, 6, 50}, {15, 6, 40}, {40, 16, 40}, {999, 99, 10}, {2, 99, 50}};
+    for (const auto &gr : grids)
+        for (QSizeF size : {QSizeF(625, 282), QSizeF(1259, 880)})
+            for (kv::SurfaceCamera cam : kCameras) {
+                cam.depthPercent = gr.depth;
+                const kv::SurfaceGrid g{gr.length, gr.width,
+                                        std::vector<double>(size_t(gr.length + 1) * size_t(gr.width + 1), 10.0)};
+                const SurfaceFrame f = frameOf(g, cam, size, 1.0);
+                SCOPED_TRACE(testing::Message() << gr.length << "x" << gr.width << " at " << size.width() << " rot "
+                                                << cam.rotation << " elev " << cam.elevation);
+                const QRectF widget(QPointF(0, 0), size);
+                for (size_t i = 0; i < f.labels.size(); ++i) {
+                    const kv::SurfaceLabel &a = f.labels[i];
+                    EXPECT_TRUE(widget.contains(a.rect)) << a.text.toStdString();
+                    for (size_t j = i + 1; j < f.labels.size(); ++j)
+                        EXPECT_FALSE(a.rect.adjusted(-1, -1, 1, 1).intersects(f.labels[j].rect))
+                            << a.text.toStdString() << " and " << f.labels[j].text.toStdString();
+                }
+                for (double s : {f.valueStep, f.bottomStep, f.depthStep})
+                    EXPECT_TRUE(round(s)) << s;
+                std::map<kv::SurfaceAxis, int> perAxis;
+                for (const kv::SurfaceLabel &l : f.labels) {
+                    ++perAxis[l.axis];
+                    const double max = l.axis == kv::SurfaceAxis::Value    ? 20
+                                       : l.axis == kv::SurfaceAxis::Bottom ? gr.length
+                                                                           : gr.width;
+                    EXPECT_GE(l.value, 0);
+                    EXPECT_LE(l.value, max);
+                }
+                // From the usual camera every axis long enough for three labels keeps at least two.
+                if (cam.rotation == 360 && cam.elevation == 315) {
+                    EXPECT_GE(perAxis[kv::SurfaceAxis::Value], 3);
+                    EXPECT_GE(perAxis[kv::SurfaceAxis::Bottom], 2);
+                    if (f.projection.pixelsPerZ() * gr.width > 3 * 19)
+                        EXPECT_GE(perAxis[kv::SurfaceAxis::Depth], 2);
+                    else
+                        EXPECT_GE(perAxis[kv::SurfaceAxis::Depth], 1);
+                }
+            }
+}

@@ -64,6 +64,7 @@ QString hintOf(ExportFormat f)
     case ExportFormat::Jpeg:
         return QStringLiteral("Export to JPEG image");
     case ExportFormat::Pdf:
+    case ExportFormat::Report: // the report has a menu item, no button
         break;
     }
     return QStringLiteral("Export to PDF file");

@@ -1,20 +1,8 @@
 #include "data/recordlist.h"
 
+#include "data/records.h"
+
 namespace kv {
-namespace {
-
-const QString kReturnText = QStringLiteral("Возврат");
-
-// As record navigation tells where records begin: a row without a time, or the return row.
-bool isBoundary(const SampleTable &table, int row)
-{
-    QLatin1StringView time, value;
-    if (table.sampleParts(row, &time, &value))
-        return false;
-    return table.isTimeEmpty(row) || table.cell(0, row) == kReturnText;
-}
-
-} // namespace
 
 std::vector<RecordRange> recordRanges(const SampleTable &table, int recordCount)
 {
@@ -24,7 +12,7 @@ std::vector<RecordRange> recordRanges(const SampleTable &table, int recordCount)
     // Each record's end search stops at the next row without a time, which is the next
     // boundary, so the whole walk visits every row a bounded number of times.
     for (int r = 0; r < rows && int(out.size()) < recordCount; ++r) {
-        if (!isBoundary(table, r))
+        if (!isRecordBoundary(table, r))
             continue;
         int end = r + 1;
         while (end < rows && !table.isTimeEmpty(end))

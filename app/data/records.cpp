@@ -6,10 +6,10 @@
 
 namespace kv {
 namespace {
-
 const QString kReturnText = QStringLiteral("Возврат");
+} // namespace
 
-bool isBoundary(const SampleTable &table, int row)
+bool isRecordBoundary(const SampleTable &table, int row)
 {
     QLatin1StringView time, value;
     if (table.sampleParts(row, &time, &value))
@@ -19,15 +19,13 @@ bool isBoundary(const SampleTable &table, int row)
     return table.cell(0, row) == kReturnText;
 }
 
-} // namespace
-
 RecordRange locateRecord(const SampleTable &table, int k)
 {
     const int rows = table.rowCount();
     int seen = 0;
     int start = rows; // not found: an empty record past the end
     for (int r = 0; r < rows; ++r) {
-        if (isBoundary(table, r) && ++seen == k) {
+        if (isRecordBoundary(table, r) && ++seen == k) {
             start = r + 1;
             break;
         }

@@ -19,6 +19,9 @@ struct RecordRange {
 // (row 1 is always the first); the record starts after the k-th boundary and ends before
 // the next row whose time cell is empty, or at the last row.
 RecordRange locateRecord(const SampleTable &table, int k);
+// Whether `row` starts a record as record navigation counts them: a row without a time (a
+// separator) or the return row.
+bool isRecordBoundary(const SampleTable &table, int row);
 
 // " Запись                   из " + record count: the record panel's own caption.
 QString recordPanelCaption(int recordCount);

@@ -45,14 +45,6 @@ void writeCsv(const QString &path, int samples)
     f.write(out);
 }
 
-template <class Fn> double best(Fn &&fn)
-{
-    double b = 1e9;
-    for (int i = 0; i < 3; ++i)
-        b = std::min(b, bench::seconds(fn));
-    return b;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -79,7 +71,7 @@ int main(int argc, char **argv)
     // Wall time, and the program's own processor time (user + system), which a busy machine
     // does not inflate.
     double cpu = 1e9;
-    const double wall = best([&] {
+    const double wall = bench::best([&] {
         rusage before{}, after{};
         getrusage(RUSAGE_CHILDREN, &before);
         QProcess p;
@@ -109,7 +101,8 @@ int main(int argc, char **argv)
         if (!form.writeChartExport(form.Chart3, int(f), dir.filePath(QString::fromLatin1(name)), &error))
             std::fprintf(stderr, "%s\n", qPrintable(error));
     };
-    bench::figure("export_pdf_contour_999x99_write", best([&] { write(kv::ExportFormat::Pdf, "contour.pdf"); }), "s");
-    bench::figure("export_bmp_contour_999x99", best([&] { write(kv::ExportFormat::Bmp, "contour.bmp"); }), "s");
+    bench::figure("export_pdf_contour_999x99_write", bench::best([&] { write(kv::ExportFormat::Pdf, "contour.pdf"); }),
+                  "s");
+    bench::figure("export_bmp_contour_999x99", bench::best([&] { write(kv::ExportFormat::Bmp, "contour.bmp"); }), "s");
     return 0;
 }

@@ -41,14 +41,6 @@ void writeCsv(const QString &path, int samples)
     f.write(out);
 }
 
-template <class Fn> double best(Fn &&fn)
-{
-    double b = 1e9;
-    for (int i = 0; i < 3; ++i)
-        b = std::min(b, bench::seconds(fn));
-    return b;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -72,9 +64,9 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s\n", qPrintable(error));
     };
     auto write = [&](kv::ExportFormat f, const char *name) { writeOf(form.Chart1, f, name); };
-    bench::figure("export_xls_1m", best([&] { write(kv::ExportFormat::Xls, "series2.xls"); }), "s");
-    bench::figure("export_pdf_line_1m", best([&] { write(kv::ExportFormat::Pdf, "line.pdf"); }), "s");
-    bench::figure("export_bmp_line", best([&] { write(kv::ExportFormat::Bmp, "line.bmp"); }), "s");
+    bench::figure("export_xls_1m", bench::best([&] { write(kv::ExportFormat::Xls, "series2.xls"); }), "s");
+    bench::figure("export_pdf_line_1m", bench::best([&] { write(kv::ExportFormat::Pdf, "line.pdf"); }), "s");
+    bench::figure("export_bmp_line", bench::best([&] { write(kv::ExportFormat::Bmp, "line.bmp"); }), "s");
 
     // The free surface over the largest grid, 999 x 99, filled from the same table.
     form.Chart3->ScrollBar6->setValue(999);
@@ -82,7 +74,7 @@ int main(int argc, char **argv)
     form.N28->trigger();
     QApplication::processEvents();
     bench::figure("export_pdf_surface_999x99",
-                  best([&] { writeOf(form.Chart3, kv::ExportFormat::Pdf, "surface.pdf"); }), "s");
+                  bench::best([&] { writeOf(form.Chart3, kv::ExportFormat::Pdf, "surface.pdf"); }), "s");
 
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/KV-37m");
     const QStringList args = {QStringLiteral("--export"),
@@ -92,7 +84,7 @@ int main(int argc, char **argv)
                               QStringLiteral("--out"),
                               dir.filePath(QStringLiteral("cli.pdf")),
                               small};
-    bench::figure("export_cli_pdf_100k", best([&] {
+    bench::figure("export_cli_pdf_100k", bench::best([&] {
                       QProcess p;
                       p.start(program, args);
                       p.waitForFinished(60000);

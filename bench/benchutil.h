@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the benchmarks: timing, peak memory and the figure line.
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -34,6 +35,15 @@ template <class Fn> double seconds(Fn &&fn)
     t.start();
     fn();
     return double(t.nsecsElapsed()) / 1e9;
+}
+
+// The best of three runs: the least disturbed by the rest of the machine.
+template <class Fn> double best(Fn &&fn)
+{
+    double b = 1e9;
+    for (int i = 0; i < 3; ++i)
+        b = std::min(b, seconds(fn));
+    return b;
 }
 
 } // namespace bench

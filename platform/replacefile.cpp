@@ -14,10 +14,7 @@ QString fileErrorText(const QFileDevice &f, int savedErrno)
     return savedErrno != 0 ? QString::fromLocal8Bit(std::strerror(savedErrno)) : text;
 }
 
-namespace {
-
-// Writes all bytes; false, with errno kept, at the first short or failed write.
-bool writeAllBytes(QFileDevice &f, const QByteArray &bytes, int *savedErrno)
+qint64 writeAllBytes(QFileDevice &f, const QByteArray &bytes, int *savedErrno)
 {
     qint64 done = 0;
     while (done < bytes.size()) {
@@ -25,14 +22,12 @@ bool writeAllBytes(QFileDevice &f, const QByteArray &bytes, int *savedErrno)
         const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
         if (n <= 0) {
             *savedErrno = errno;
-            return false;
+            break;
         }
         done += n;
     }
-    return true;
+    return done;
 }
-
-} // namespace
 
 bool replaceFileWith(const QString &path, const QByteArray &bytes, QString *error)
 {
@@ -44,7 +39,7 @@ bool replaceFileWith(const QString &path, const QByteArray &bytes, QString *erro
     bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (!ok)
         savedErrno = errno;
-    ok = ok && writeAllBytes(f, bytes, &savedErrno);
+    ok = ok && writeAllBytes(f, bytes, &savedErrno) == bytes.size();
     if (ok) {
         errno = 0;
         ok = f.commit();

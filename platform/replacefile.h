@@ -13,6 +13,10 @@ namespace kv {
 // "Permission denied"), when the file could not be replaced.
 bool replaceFileWith(const QString &path, const QByteArray &bytes, QString *error);
 
+// Writes every byte, going on after short writes; returns how many went out. At the first
+// failed write it stops, with the system's errno in `savedErrno`.
+qint64 writeAllBytes(QFileDevice &f, const QByteArray &bytes, int *savedErrno);
+
 // The cause of a failed operation on `f` in words: Qt's text, or the text of `savedErrno` where
 // Qt could only say "Unknown error".
 QString fileErrorText(const QFileDevice &f, int savedErrno);

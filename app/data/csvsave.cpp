@@ -36,26 +36,6 @@ QString notSavedText(const QString &fileName)
     return QStringLiteral("Файл ") + fileName + QStringLiteral(" не был сохранен");
 }
 
-namespace {
-
-// Writes all bytes; returns how many went out before a failure.
-qint64 writeAllBytes(QFileDevice &f, const QByteArray &bytes, int *savedErrno)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        errno = 0;
-        const qint64 n = f.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0) {
-            *savedErrno = errno;
-            break;
-        }
-        done += n;
-    }
-    return done;
-}
-
-} // namespace
-
 bool writeCsvReplacing(const QString &path, const QByteArray &bytes, QString *error)
 {
     return replaceFileWith(path, bytes, error);

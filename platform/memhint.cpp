@@ -1,16 +1,98 @@
 #include "platform/memhint.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #if defined(__linux__)
 #include <sys/mman.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 #endif
 
 namespace platform {
 
+namespace {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+constexpr std::size_t kHuge = std::size_t(2) << 20;
+// Below this a buffer comes from malloc: a mapping of its own would only cost a system call.
+constexpr std::size_t kMapFrom = std::size_t(1) << 20;
+
+std::size_t mappedLength(std::size_t bytes)
+{
+    return (bytes + kHuge - 1) & ~(kHuge - 1);
+}
+
+#if !defined(MADV_POPULATE_WRITE)
+#define MADV_POPULATE_WRITE 23
+#endif
+
+// Maps the pages of fresh buffers on the other core while their owner starts filling them
+// from the front: the kernel's zeroing of the pages happens ahead of the writes, not in them.
+// Populating only maps pages as if written, never changes a byte, and fails harmlessly on a
+// range that was unmapped meanwhile, so a buffer given back early is no hazard.
+class Prefaulter {
+public:
+    static Prefaulter &instance()
+    {
+        static Prefaulter p;
+        return p;
+    }
+    void add(void *data, std::size_t bytes)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (!worker_.joinable())
+                worker_ = std::thread([this] { run(); });
+            queue_.emplace_back(static_cast<char *>(data), bytes);
+        }
+        wake_.notify_one();
+    }
+    ~Prefaulter()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (worker_.joinable())
+            worker_.join();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            if (stop_)
+                return;
+            auto [data, bytes] = queue_.front();
+            queue_.pop_front();
+            lock.unlock();
+            // A huge page at a time: the owner's own fault on a page never waits long.
+            for (std::size_t at = 0; at < bytes; at += kHuge)
+                if (madvise(data + at, std::min(kHuge, bytes - at), MADV_POPULATE_WRITE) != 0)
+                    break; // unmapped already, or no kernel support: the owner's writes map it
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::pair<char *, std::size_t>> queue_;
+    std::thread worker_;
+    bool stop_ = false;
+};
+#endif
+} // namespace
+
 void adviseLargeBuffer(void *data, std::size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
     if (bytes < 2 * kHuge)
         return;
     // Only the whole huge pages inside the buffer.
@@ -22,6 +104,43 @@ void adviseLargeBuffer(void *data, std::size_t bytes)
     (void)data;
     (void)bytes;
 #endif
+}
+
+void *allocateLarge(std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= kMapFrom) {
+        // A mapping that starts on a huge page and spans whole ones, so that every page of the
+        // buffer can be a huge one (malloc's own mappings start just past a page boundary).
+        const std::size_t length = mappedLength(bytes);
+        void *raw = mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            return nullptr;
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
+        const std::uintptr_t aligned = (start + kHuge - 1) & ~(kHuge - 1);
+        if (aligned > start)
+            munmap(raw, aligned - start);
+        if (const std::size_t tail = start + length + kHuge - (aligned + length); tail > 0)
+            munmap(reinterpret_cast<void *>(aligned + length), tail);
+        madvise(reinterpret_cast<void *>(aligned), length, MADV_HUGEPAGE);
+        Prefaulter::instance().add(reinterpret_cast<void *>(aligned), mappedLength(bytes));
+        return reinterpret_cast<void *>(aligned);
+    }
+#endif
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+void releaseLarge(void *data, std::size_t bytes)
+{
+    if (!data)
+        return;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= kMapFrom) {
+        munmap(data, mappedLength(bytes));
+        return;
+    }
+#endif
+    std::free(data);
 }
 
 } // namespace platform

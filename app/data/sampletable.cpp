@@ -1,7 +1,6 @@
 #include "data/sampletable.h"
 
 #include "data/numtext.h"
-#include "platform/memhint.h"
 
 #include <algorithm>
 #include <cstring>
@@ -81,12 +80,17 @@ void SampleTable::setRowCount(int count)
     if (n < rows_.size())
         releaseRange(n, rows_.size());
     if (n > rows_.capacity()) {
-        // A big table: ask for huge pages before the rows are first touched (far fewer page faults).
-        // A little headroom lets separators be inserted later without moving the whole table.
-        rows_.reserve(n + n / 256);
-        platform::adviseLargeBuffer(rows_.data(), rows_.capacity() * sizeof(Row));
+        // A little headroom lets separators be inserted later without moving the whole table;
+        // a table growing row by row past its room grows by half at a time.
+        rows_.reserve(std::max(n + n / 256, rows_.capacity() + rows_.capacity() / 2));
     }
     rows_.resize(n);
+}
+
+void SampleTable::reserveRows(int count)
+{
+    if (count > 0 && size_t(count) > rows_.capacity())
+        rows_.reserve(size_t(count));
 }
 
 QString SampleTable::cell(int col, int row) const
@@ -184,6 +188,17 @@ SampleTable::ValueState SampleTable::valueState(int row, double *out) const
 
 void SampleTable::convertValue(Row &r)
 {
+    if (r.kind == Row::Sample && r.valueLen == kValueChars && r.text[kTimeChars + 2] == ',') {
+        // The instrument's own "dd,dd": four digits over a hundred, as the general reading gives.
+        const char *v = r.text + kTimeChars;
+        const unsigned d0 = unsigned(v[0] - '0'), d1 = unsigned(v[1] - '0'), d3 = unsigned(v[3] - '0'),
+                       d4 = unsigned(v[4] - '0');
+        if (d0 <= 9 && d1 <= 9 && d3 <= 9 && d4 <= 9) {
+            r.number = double(d0 * 1000 + d1 * 100 + d3 * 10 + d4) / 100.0;
+            r.state = static_cast<unsigned char>(ValueState::Number);
+            return;
+        }
+    }
     char16_t wide[kValueChars];
     QStringView text;
     if (r.kind == Row::Sample) {

@@ -32,34 +32,41 @@ std::size_t mappedLength(std::size_t bytes)
 
 // Maps the pages of fresh buffers on the other core while their owner starts filling them
 // from the front: the kernel's zeroing of the pages happens ahead of the writes, not in them.
-// Populating only maps pages as if written, never changes a byte, and fails harmlessly on a
-// range that was unmapped meanwhile, so a buffer given back early is no hazard.
+// Populating maps pages as if written but never changes a byte. A buffer given back is taken
+// off the queue first, and its release waits for a population under way to stop, so nothing
+// ever touches a range that may belong to someone else by then.
 class Prefaulter {
 public:
+    // Never destroyed: buffers may still be given back while statics are torn down.
     static Prefaulter &instance()
     {
-        static Prefaulter p;
-        return p;
+        static Prefaulter *p = new Prefaulter;
+        return *p;
     }
-    void add(void *data, std::size_t bytes)
+    void add(char *data, std::size_t bytes)
     {
         {
             std::lock_guard lock(mutex_);
-            if (!worker_.joinable())
-                worker_ = std::thread([this] { run(); });
-            queue_.emplace_back(static_cast<char *>(data), bytes);
+            if (!started_) {
+                std::thread([this] { run(); }).detach();
+                started_ = true;
+            }
+            queue_.emplace_back(data, bytes);
         }
-        wake_.notify_one();
+        changed_.notify_all();
     }
-    ~Prefaulter()
+    void forget(char *data)
     {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
+        std::unique_lock lock(mutex_);
+        for (auto i = queue_.begin(); i != queue_.end(); ++i)
+            if (i->first == data) {
+                queue_.erase(i);
+                break;
+            }
+        if (current_ == data) {
+            cancel_ = true;
+            changed_.wait(lock, [&] { return current_ != data; });
         }
-        wake_.notify_one();
-        if (worker_.joinable())
-            worker_.join();
     }
 
 private:
@@ -67,25 +74,30 @@ private:
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
-            if (stop_)
-                return;
-            auto [data, bytes] = queue_.front();
+            changed_.wait(lock, [this] { return !queue_.empty(); });
+            const auto [data, bytes] = queue_.front();
             queue_.pop_front();
-            lock.unlock();
-            // A huge page at a time: the owner's own fault on a page never waits long.
-            for (std::size_t at = 0; at < bytes; at += kHuge)
-                if (madvise(data + at, std::min(kHuge, bytes - at), MADV_POPULATE_WRITE) != 0)
-                    break; // unmapped already, or no kernel support: the owner's writes map it
-            lock.lock();
+            current_ = data;
+            cancel_ = false;
+            // A huge page at a time, checking between them whether the buffer went back.
+            for (std::size_t at = 0; at < bytes && !cancel_; at += kHuge) {
+                lock.unlock();
+                const bool ok = madvise(data + at, std::min(kHuge, bytes - at), MADV_POPULATE_WRITE) == 0;
+                lock.lock();
+                if (!ok)
+                    break; // no kernel support, or no memory: the owner's own writes map the pages
+            }
+            current_ = nullptr;
+            changed_.notify_all();
         }
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_;
+    std::condition_variable changed_;
     std::deque<std::pair<char *, std::size_t>> queue_;
-    std::thread worker_;
-    bool stop_ = false;
+    char *current_ = nullptr;
+    bool cancel_ = false;
+    bool started_ = false;
 };
 #endif
 } // namespace
@@ -123,7 +135,7 @@ void *allocateLarge(std::size_t bytes)
         if (const std::size_t tail = start + length + kHuge - (aligned + length); tail > 0)
             munmap(reinterpret_cast<void *>(aligned + length), tail);
         madvise(reinterpret_cast<void *>(aligned), length, MADV_HUGEPAGE);
-        Prefaulter::instance().add(reinterpret_cast<void *>(aligned), mappedLength(bytes));
+        Prefaulter::instance().add(reinterpret_cast<char *>(aligned), length);
         return reinterpret_cast<void *>(aligned);
     }
 #endif
@@ -136,6 +148,7 @@ void releaseLarge(void *data, std::size_t bytes)
         return;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= kMapFrom) {
+        Prefaulter::instance().forget(static_cast<char *>(data));
         munmap(data, mappedLength(bytes));
         return;
     }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -48,9 +50,44 @@ inline void widen(const Cp1251 &t, const char *src, qsizetype n, char16_t *dst)
         dst[i] = t[static_cast<unsigned char>(src[i])];
 }
 
-// One line of bytes into row `row` of the table, by the positional rules of parseCsvLine.
-void putLine(const Cp1251 &cp, const char *p, qsizetype n, int row, SampleTable &table)
+// The first CR or LF in [p, end), or end: eight bytes at a time.
+const char *findLineEnd(const char *p, const char *end)
 {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t cr = w ^ (ones * '\r'), lf = w ^ (ones * '\n');
+        // The lowest flagged byte is exactly the first zero byte of cr or lf (little-endian order).
+        const std::uint64_t found = ((cr - ones) & ~cr & highs) | ((lf - ones) & ~lf & highs);
+        if (found) {
+            if constexpr (std::endian::native == std::endian::little)
+                return p + std::countr_zero(found) / 8;
+            break; // elsewhere the byte loop below finds it
+        }
+        p += 8;
+    }
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
+// One line of bytes into the next row of the table, by the positional rules of parseCsvLine.
+void putLine(const Cp1251 &cp, const char *p, qsizetype n, SampleTable &table)
+{
+    const int row = table.rowCount();
+    if (n == 14 && p[8] == ';') {
+        // The instrument's own line, when it is plain ASCII: its parts go in as they are.
+        std::uint64_t time;
+        std::memcpy(&time, p, 8);
+        const char value[5] = {p[9], p[10], ',', p[12], p[13]};
+        if (((time | std::uint64_t(static_cast<unsigned char>(p[9]) | static_cast<unsigned char>(p[10]) |
+                                   static_cast<unsigned char>(p[12]) | static_cast<unsigned char>(p[13]))) &
+             0x8080808080808080u) == 0) {
+            table.appendSampleRow(QLatin1StringView(p, 8), QLatin1StringView(value, 5));
+            return;
+        }
+    }
     if (n == 0 || (n == 14 && std::memcmp(p, kCsvSeparatorLine, 14) == 0)) {
         table.setSeparatorRow(row);
         return;
@@ -112,9 +149,7 @@ public:
         for (;;) {
             const char *data = buf_.constData();
             const qsizetype size = buf_.size();
-            qsizetype i = pos_ + scanned_;
-            while (i < size && data[i] != '\r' && data[i] != '\n')
-                ++i;
+            const qsizetype i = findLineEnd(data + pos_ + scanned_, data + size) - data;
             if (i < size && !(data[i] == '\r' && i + 1 == size && !atEnd_)) {
                 line = data + pos_;
                 length = i - pos_;
@@ -177,10 +212,9 @@ int loadCsvBytes(const QByteArray &bytes, SampleTable &table)
     const Cp1251 &cp = cp1251Table();
     int row = 2;
     while (p < end) {
-        const char *eol = p;
-        while (eol < end && *eol != '\r' && *eol != '\n')
-            ++eol;
-        putLine(cp, p, eol - p, row++, table);
+        const char *eol = findLineEnd(p, end);
+        putLine(cp, p, eol - p, table);
+        ++row;
         if (eol < end && *eol == '\r' && eol + 1 < end && eol[1] == '\n')
             eol += 2;
         else if (eol < end)
@@ -202,7 +236,7 @@ CsvDeviceRead loadCsvFromDevice(QIODevice &in, SampleTable &table)
     qsizetype n = 0;
     int row = 2;
     while (lines.next(p, n))
-        putLine(cp, p, n, row++, table);
+        putLine(cp, p, n, table), ++row;
     table.setRowCount(row);
     return {row - 2, lines.failed()};
 }

@@ -51,6 +51,8 @@ public:
     void setSampleRow(int row, QStringView time, QStringView value);
     // The same from Latin-1 texts (the bulk path of the readers).
     void setSampleRow(int row, QLatin1StringView time, QLatin1StringView value);
+    // The same for a new row after the last one.
+    void appendSampleRow(QLatin1StringView time, QLatin1StringView value);
     // Both cells empty.
     void setSeparatorRow(int row);
     // The last 8 characters of column 0 (the whole text when shorter).

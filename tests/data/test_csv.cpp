@@ -1,5 +1,6 @@
 #include "data/csvfile.h"
 #include "data/csvsave.h"
+#include "data/numtext.h"
 #include "support/files.h"
 
 #include <QDir>
@@ -66,6 +67,9 @@ TEST(CsvReader, LinesByPosition)
         {"10:11", false, u"10:11", u","},                            // too short: missing parts empty
         {"10:11:12;12,34;extra", false, u"10:11:12", u"12,34"},      // longer: read from the start
         {"   ", false, u"   ", u","},                                // blanks that are not 14
+        {"10:11:12;1a,2b", false, u"10:11:12", u"1a,2b"},            // not a number
+        {"10:11:12; 1,5 ", false, u"10:11:12", u" 1,5 "},            // blanks around the number
+        {"10:11:12;-1,50", false, u"10:11:12", u"-1,50"},
     };
     for (const Case &c : cases) {
         const CsvLine l = parseCsvLine(QString::fromLatin1(c.line));
@@ -83,6 +87,8 @@ TEST(CsvReader, LinesByPosition)
         } else {
             EXPECT_EQ(t.cell(0, 2), QStringLiteral("1) ") + QString::fromUtf16(c.time)) << c.line;
             EXPECT_EQ(t.cell(1, 2), QString::fromUtf16(c.value)) << c.line;
+            // The number the charts use is the one the general reading of the cell gives.
+            EXPECT_EQ(t.valueNumber(2), parseCommaNumber(QString::fromUtf16(c.value))) << c.line;
         }
     }
 }

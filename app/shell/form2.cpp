@@ -1,6 +1,7 @@
 #include "form2.h"
 
 #include "common/widgets/framepictures.h"
+#include "fontsubstitutes.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -26,7 +27,7 @@ QString TForm2::makersMark()
 TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setWindowTitle(QStringLiteral("About"));
-    QFont f(QStringLiteral("MS Sans Serif"));
+    QFont f(designFamily("MS Sans Serif"));
     f.setPointSize(8);
     setFont(f);
 
@@ -36,7 +37,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
     setFixedSize(350, 175);
 
     Label2 = new QLabel(QStringLiteral("КВ-37м"), this);
-    QFont impact(QStringLiteral("Impact"));
+    QFont impact(designFamily("Impact"));
     impact.setPixelSize(59);
     impact.setItalic(true);
     Label2->setFont(impact);
@@ -58,7 +59,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
     fitToWidth(Label3);
 
     Label1 = new QLabel(makersMark(), this);
-    QFont arial(QStringLiteral("Arial"));
+    QFont arial(designFamily("Arial"));
     arial.setPixelSize(12);
     Label1->setFont(arial);
     Label1->move(184, 128);
@@ -71,8 +72,8 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
 void TForm2::applyAboutLayout()
 {
     hide();
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint
-                   | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                   Qt::CustomizeWindowHint);
     setWindowTitle(QStringLiteral("About"));
     QFont f2 = Label2->font();
     f2.setPointSize(36);
@@ -87,8 +88,8 @@ void TForm2::applyAboutLayout()
     Label3->setFont(f3);
     Label3->move(Label3->x(), 40);
     fitToWidth(Label3);
-    Label1->setText(QStringLiteral("ПО для НК напряженного\nсостояния металла стальных\nизделий и конструкций") + QStringLiteral("\n\n")
-                    + makersMark());
+    Label1->setText(QStringLiteral("ПО для НК напряженного\nсостояния металла стальных\nизделий и конструкций") +
+                    QStringLiteral("\n\n") + makersMark());
     Label1->move(174, 78);
     Label1->adjustSize();
 }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <vector>
 
@@ -51,6 +52,10 @@ double startSeconds(const QByteArray &configIni)
         if (s < 0)
             return -1;
         runs.push_back(s);
+        // The X server is still freeing the killed copy's windows and connection for a while;
+        // a start right behind it waits for that (about 60 ms here, a bare Qt window alike).
+        // A start on a quiet machine has no such predecessor.
+        QThread::msleep(200);
     }
     std::sort(runs.begin(), runs.end());
     return runs[1];

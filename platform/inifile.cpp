@@ -1,6 +1,5 @@
 #include "inifile.h"
 
-#include "largebuffer.h"
 #include "replacefile.h"
 
 #include <QFile>
@@ -286,6 +285,8 @@ void IniFile::indexSections()
     // when first asked for.
     const char *p = raw_.constData();
     const qsizetype n = raw_.size();
+    // Room for a section every 256 bytes, so that a big file's index is allocated once.
+    sections_.reserve(size_t(n / 256) + 16);
     qsizetype from = 0;
     while (from < n) {
         const auto *bracket = static_cast<const char *>(std::memchr(p + from, '[', size_t(n - from)));

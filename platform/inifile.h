@@ -9,6 +9,8 @@
 // One portable implementation on QtCore for every platform, shared by the program and the
 // installer: Windows' own profile functions would neither keep the file byte for byte nor
 // replace it atomically.
+#include "largebuffer.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -83,9 +85,10 @@ private:
 
     std::shared_ptr<const char> rawOwner_; // the memory behind raw_ when it was read from a file
     QByteArray raw_;
-    std::vector<Section> sections_; // those read, in file order, then those added
+    std::vector<Section, platform::LargeAllocator<Section>> sections_; // those read, in file order, then those added
     qsizetype readSections_ = 0;
-    std::vector<quint32> slots_; // hash table: 1 + index into sections_ of a name's first section, 0 empty
+    // Hash table: 1 + index into sections_ of a name's first section, 0 for an empty slot.
+    std::vector<quint32, platform::LargeAllocator<quint32>> slots_;
     std::vector<AddedLine> added_;
     std::map<qsizetype, QByteArray> changed_;                 // line read, by its start -> its new text
     std::map<qsizetype, int> insertedAt_;                     // place in raw_ -> first of the added lines put there

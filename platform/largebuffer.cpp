@@ -1,24 +1,38 @@
-#include "platform/largebuffer.h"
+#include "largebuffer.h"
 
 #include <cstdint>
-#include <new>
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
 namespace platform {
 
-std::shared_ptr<char> allocateLargeBuffer(std::size_t bytes)
-{
-    if (bytes == 0)
-        bytes = 1;
+namespace {
+
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t kHuge = std::size_t(2) << 20;
-    // Below a few huge pages the ordinary heap is as quick.
-    if (bytes >= 2 * kHuge) {
-        // Mapped with one huge page of slack, so that the part used can start on a huge page
-        // boundary; the rest is unmapped at once.
-        const std::size_t size = (bytes + kHuge - 1) & ~(kHuge - 1);
+constexpr std::size_t kHuge = std::size_t(2) << 20;
+
+// Below one huge page the ordinary heap is as quick.
+bool fromHugePages(std::size_t bytes)
+{
+    return bytes >= kHuge;
+}
+
+std::size_t hugeRounded(std::size_t bytes)
+{
+    return (bytes + kHuge - 1) & ~(kHuge - 1);
+}
+#endif
+
+} // namespace
+
+void *allocateLarge(std::size_t bytes) noexcept
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (fromHugePages(bytes)) {
+        // Mapped with one huge page of slack, so that the block can start on a huge page
+        // boundary; the slack is unmapped at once.
+        const std::size_t size = hugeRounded(bytes);
         void *map = mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (map == MAP_FAILED)
             return nullptr;
@@ -27,13 +41,35 @@ std::shared_ptr<char> allocateLargeBuffer(std::size_t bytes)
             reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(base) + kHuge - 1) & ~(kHuge - 1));
         if (begin > base)
             munmap(base, std::size_t(begin - base));
-        if (const std::size_t tail = std::size_t(base + size + kHuge - (begin + size)); tail > 0)
-            munmap(begin + size, tail);
+        if (char *const end = begin + size; end < base + size + kHuge)
+            munmap(end, std::size_t(base + size + kHuge - end));
         madvise(begin, size, MADV_HUGEPAGE);
-        return std::shared_ptr<char>(begin, [size](char *p) { munmap(p, size); });
+        return begin;
     }
 #endif
-    return std::shared_ptr<char>(new (std::nothrow) char[bytes], std::default_delete<char[]>());
+    return ::operator new(bytes == 0 ? 1 : bytes, std::nothrow);
+}
+
+void freeLarge(void *data, std::size_t bytes) noexcept
+{
+    if (!data)
+        return;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (fromHugePages(bytes)) {
+        munmap(data, hugeRounded(bytes));
+        return;
+    }
+#endif
+    (void)bytes;
+    ::operator delete(data);
+}
+
+std::shared_ptr<char> allocateLargeBuffer(std::size_t bytes)
+{
+    char *const data = static_cast<char *>(allocateLarge(bytes));
+    if (!data)
+        return nullptr;
+    return std::shared_ptr<char>(data, [bytes](char *p) { freeLarge(p, bytes); });
 }
 
 } // namespace platform

@@ -83,18 +83,23 @@ private:
         LineRef lastKey = kNoLine;         // the section's last key line
     };
 
-    std::shared_ptr<const char> rawOwner_; // the memory behind raw_ when it was read from a file
+    // The text read, and the memory behind it when it was read from a file.
+    std::shared_ptr<const char> rawOwner_;
     QByteArray raw_;
-    std::vector<Section, platform::LargeAllocator<Section>> sections_; // those read, in file order, then those added
+    // The sections read, in file order, then those added; and a hash table of their names
+    // holding 1 + the index of a name's first section, 0 in an empty slot.
+    std::vector<Section, platform::LargeAllocator<Section>> sections_;
     qsizetype readSections_ = 0;
-    // Hash table: 1 + index into sections_ of a name's first section, 0 for an empty slot.
     std::vector<quint32, platform::LargeAllocator<quint32>> slots_;
-    std::vector<AddedLine> added_;
-    std::map<qsizetype, QByteArray> changed_;                 // line read, by its start -> its new text
-    std::map<qsizetype, int> insertedAt_;                     // place in raw_ -> first of the added lines put there
-    int lastAtEnd_ = -1;                                      // the last added line at the end of the file
-    bool endAdded_ = false;                                   // CR LF put after a last line read without an end
     mutable std::unordered_map<qsizetype, SectionKeys> keys_; // by index into sections_
+    // The edits: lines read given a new text, by their start; lines added, and the first of
+    // them at each place in the text read; the last one added at its end; and whether a last
+    // line read without a line end was given one (CR LF).
+    std::map<qsizetype, QByteArray> changed_;
+    std::vector<AddedLine> added_;
+    std::map<qsizetype, int> insertedAt_;
+    int lastAtEnd_ = -1;
+    bool endAdded_ = false;
 
     void indexSections();
     QByteArrayView text(LineRef line) const;

@@ -1,16 +1,110 @@
 #include "platform/memhint.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #if defined(__linux__)
 #include <sys/mman.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 #endif
 
 namespace platform {
 
+namespace {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+constexpr std::size_t kHuge = std::size_t(2) << 20;
+// Below this a buffer comes from malloc: a mapping of its own would only cost a system call.
+constexpr std::size_t kMapFrom = std::size_t(1) << 20;
+
+std::size_t mappedLength(std::size_t bytes)
+{
+    return (bytes + kHuge - 1) & ~(kHuge - 1);
+}
+
+#if !defined(MADV_POPULATE_WRITE)
+#define MADV_POPULATE_WRITE 23
+#endif
+
+// Maps the pages of fresh buffers on the other core while their owner starts filling them
+// from the front: the kernel's zeroing of the pages happens ahead of the writes, not in them.
+// Populating maps pages as if written but never changes a byte. A buffer given back is taken
+// off the queue first, and its release waits for a population under way to stop, so nothing
+// ever touches a range that may belong to someone else by then.
+class Prefaulter {
+public:
+    // Never destroyed: buffers may still be given back while statics are torn down.
+    static Prefaulter &instance()
+    {
+        static Prefaulter *p = new Prefaulter;
+        return *p;
+    }
+    void add(char *data, std::size_t bytes)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (!started_) {
+                std::thread([this] { run(); }).detach();
+                started_ = true;
+            }
+            queue_.emplace_back(data, bytes);
+        }
+        changed_.notify_all();
+    }
+    void forget(char *data)
+    {
+        std::unique_lock lock(mutex_);
+        for (auto i = queue_.begin(); i != queue_.end(); ++i)
+            if (i->first == data) {
+                queue_.erase(i);
+                break;
+            }
+        if (current_ == data) {
+            cancel_ = true;
+            changed_.wait(lock, [&] { return current_ != data; });
+        }
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return !queue_.empty(); });
+            const auto [data, bytes] = queue_.front();
+            queue_.pop_front();
+            current_ = data;
+            cancel_ = false;
+            // A huge page at a time, checking between them whether the buffer went back.
+            for (std::size_t at = 0; at < bytes && !cancel_; at += kHuge) {
+                lock.unlock();
+                const bool ok = madvise(data + at, std::min(kHuge, bytes - at), MADV_POPULATE_WRITE) == 0;
+                lock.lock();
+                if (!ok)
+                    break; // no kernel support, or no memory: the owner's own writes map the pages
+            }
+            current_ = nullptr;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::pair<char *, std::size_t>> queue_;
+    char *current_ = nullptr;
+    bool cancel_ = false;
+    bool started_ = false;
+};
+#endif
+} // namespace
+
 void adviseLargeBuffer(void *data, std::size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
     if (bytes < 2 * kHuge)
         return;
     // Only the whole huge pages inside the buffer.
@@ -22,6 +116,44 @@ void adviseLargeBuffer(void *data, std::size_t bytes)
     (void)data;
     (void)bytes;
 #endif
+}
+
+void *allocateLarge(std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= kMapFrom) {
+        // A mapping that starts on a huge page and spans whole ones, so that every page of the
+        // buffer can be a huge one (malloc's own mappings start just past a page boundary).
+        const std::size_t length = mappedLength(bytes);
+        void *raw = mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED)
+            return nullptr;
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
+        const std::uintptr_t aligned = (start + kHuge - 1) & ~(kHuge - 1);
+        if (aligned > start)
+            munmap(raw, aligned - start);
+        if (const std::size_t tail = start + length + kHuge - (aligned + length); tail > 0)
+            munmap(reinterpret_cast<void *>(aligned + length), tail);
+        madvise(reinterpret_cast<void *>(aligned), length, MADV_HUGEPAGE);
+        Prefaulter::instance().add(reinterpret_cast<char *>(aligned), length);
+        return reinterpret_cast<void *>(aligned);
+    }
+#endif
+    return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+void releaseLarge(void *data, std::size_t bytes)
+{
+    if (!data)
+        return;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= kMapFrom) {
+        Prefaulter::instance().forget(static_cast<char *>(data));
+        munmap(data, mappedLength(bytes));
+        return;
+    }
+#endif
+    std::free(data);
 }
 
 } // namespace platform

@@ -1,9 +1,17 @@
 #pragma once
-// A hint that a large buffer about to be filled should be backed by huge pages, so that
-// filling it takes a few hundred page faults instead of tens of thousands. A no-op where
-// the system offers no such hint.
+// Large buffers filled right after they are taken (a table of a million rows, a chart series):
+// where the system offers huge pages they are backed by them, so that filling one takes a
+// few hundred page faults instead of tens of thousands. Elsewhere these are plain allocations.
 #include <cstddef>
 
 namespace platform {
+
+// A hint for a buffer that is already there: the whole huge pages inside it.
 void adviseLargeBuffer(void *data, std::size_t bytes);
+
+// Memory for `bytes`, aligned for any type; nullptr when there is none. Give it back with
+// releaseLarge and the same size.
+void *allocateLarge(std::size_t bytes);
+void releaseLarge(void *data, std::size_t bytes);
+
 } // namespace platform

@@ -6,6 +6,7 @@
 // itself keeps every point.
 #include "charts/series.h"
 
+#include <span>
 #include <vector>
 
 namespace kv {
@@ -21,8 +22,7 @@ struct Decimated {
 };
 
 // keyOf(point) -> long long bucket. Points [begin, end) are visited in order.
-template <class KeyOf>
-void decimate(const std::vector<SeriesPoint> &pts, int begin, int end, KeyOf keyOf, Decimated &out)
+template <class KeyOf> void decimate(std::span<const SeriesPoint> pts, int begin, int end, KeyOf keyOf, Decimated &out)
 {
     out.clear();
     bool open = false, haveBucket = false;

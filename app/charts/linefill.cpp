@@ -71,11 +71,14 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
             s1.add(x, y);
             s2.add(x, y);
             s4.add(x, meanBr);
-            const long double t = r - runStart + 1, v = y;
+            const long double v = y;
             T[0] += v;
-            T[1] += t * v;
-            T[2] += t * t * v;
-            T[3] += t * t * t * v;
+            if (removeTrend) { // without trend removal only the run's mean is drawn
+                const long double t = r - runStart + 1;
+                T[1] += t * v;
+                T[2] += t * t * v;
+                T[3] += t * t * t * v;
+            }
             continue;
         }
         finishRun(r, st == SampleTable::ValueState::Empty);

@@ -41,7 +41,13 @@ void fillSlots(const SampleTable &table, int first, int last, long long slotCoun
 
 int polarAngle(long long i, long long slotCount)
 {
-    return int(roundHalfEven(double(i) * 360.0 / double(slotCount)));
+    if (i < 0 || slotCount <= 0 || i > (1LL << 50))
+        return int(roundHalfEven(double(i) * 360.0 / double(slotCount)));
+    // i * 360 / slotCount exactly, halves to even: the same as rounding the quotient in
+    // doubles, where no quotient of such sizes lands on a half it is not.
+    const long long num = i * 360;
+    const long long q = num / slotCount, twice = 2 * (num % slotCount);
+    return int(q + (twice > slotCount || (twice == slotCount && (q & 1))));
 }
 
 int fillPolarDiagram(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out)

@@ -1,7 +1,5 @@
 #include "charts/series.h"
 
-#include "platform/memhint.h"
-
 #include <algorithm>
 
 namespace kv {
@@ -9,7 +7,7 @@ namespace kv {
 void ChartSeries::clear()
 {
     points_.clear();
-    labelText_.resize(0); // keeps the buffer for the next fill
+    labelText_.clear(); // keeps the buffer for the next fill
     ends_.clear();
 }
 
@@ -18,15 +16,13 @@ void ChartSeries::reserve(int n)
     // Grown with room to spare: a table that gains a few rows (inserted separators) refills
     // its series in place instead of moving them to fresh memory on every edit.
     const size_t room = size_t(n) + size_t(n) / 64;
-    if (size_t(n) > points_.capacity()) {
+    if (size_t(n) > points_.capacity())
         points_.reserve(room);
-        platform::adviseLargeBuffer(points_.data(), points_.capacity() * sizeof(SeriesPoint));
-    }
     if (keepsLabels_) {
         if (size_t(n) > ends_.capacity())
             ends_.reserve(room);
-        if (qsizetype(n) * 5 > labelText_.capacity())
-            labelText_.reserve(qsizetype(room) * 5);
+        if (size_t(n) * 5 > labelText_.capacity())
+            labelText_.reserve(room * 5);
     }
 }
 
@@ -48,7 +44,8 @@ void ChartSeries::addLabelled(double x, double y, QStringView label)
 {
     points_.push_back({x, y, false});
     if (keepsLabels_) {
-        labelText_.append(label.toUtf8());
+        const QByteArray utf8 = label.toUtf8();
+        labelText_.insert(labelText_.end(), utf8.begin(), utf8.end());
         ends_.push_back(std::uint32_t(labelText_.size()));
     }
 }
@@ -62,9 +59,11 @@ void ChartSeries::addLabelled(double x, double y, QLatin1StringView label)
     for (const char c : label)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (ascii)
-        labelText_.append(label.data(), label.size());
-    else
-        labelText_.append(QString(label).toUtf8());
+        labelText_.insert(labelText_.end(), label.data(), label.data() + label.size());
+    else {
+        const QByteArray utf8 = QString(label).toUtf8();
+        labelText_.insert(labelText_.end(), utf8.begin(), utf8.end());
+    }
     ends_.push_back(std::uint32_t(labelText_.size()));
 }
 
@@ -73,7 +72,7 @@ QString ChartSeries::label(int i) const
     if (!keepsLabels_ || i < 0 || i >= int(ends_.size()))
         return QString();
     const std::uint32_t begin = i == 0 ? 0 : ends_[size_t(i) - 1];
-    return QString::fromUtf8(labelText_.constData() + begin, ends_[size_t(i)] - begin);
+    return QString::fromUtf8(labelText_.data() + begin, ends_[size_t(i)] - begin);
 }
 
 int ChartSeries::lowerBound(double x) const
@@ -112,7 +111,7 @@ bool ChartSeries::removeX(double x)
     if (keepsLabels_) {
         const std::uint32_t begin = *i == 0 ? 0 : ends_[size_t(*i) - 1];
         const std::uint32_t len = ends_[size_t(*i)] - begin;
-        labelText_.remove(begin, len);
+        labelText_.erase(labelText_.begin() + begin, labelText_.begin() + begin + len);
         ends_.erase(ends_.begin() + *i);
         for (size_t k = size_t(*i); k < ends_.size(); ++k)
             ends_[k] -= len;

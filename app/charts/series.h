@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/largeallocator.h"
+
 namespace kv {
 
 // 12 bytes a point: a million-sample table keeps five such series. X values are sample
@@ -32,13 +34,16 @@ struct SeriesPoint {
 #pragma pack(pop)
 static_assert(sizeof(SeriesPoint) == 12);
 
+// Filled right after they are taken, a point per sample: huge pages where the system has them.
+using SeriesPoints = platform::LargeVector<SeriesPoint>;
+
 class ChartSeries {
 public:
     explicit ChartSeries(bool keepsLabels = false) : keepsLabels_(keepsLabels) {}
 
     bool active = true;
 
-    const std::vector<SeriesPoint> &points() const { return points_; }
+    const SeriesPoints &points() const { return points_; }
     int count() const { return int(points_.size()); }
     const SeriesPoint &operator[](int i) const { return points_[size_t(i)]; }
     // For fills that correct the points of a run once the run is complete.
@@ -64,10 +69,10 @@ public:
     int lowerBound(double x) const;
 
 private:
-    std::vector<SeriesPoint> points_;
+    SeriesPoints points_;
     bool keepsLabels_;
-    QByteArray labelText_;            // all labels, back to back, UTF-8 (one byte a digit)
-    std::vector<std::uint32_t> ends_; // end of label i in labelText_
+    platform::LargeVector<char> labelText_;     // all labels, back to back, UTF-8 (one byte a digit)
+    platform::LargeVector<std::uint32_t> ends_; // end of label i in labelText_
 };
 
 } // namespace kv

@@ -6,8 +6,12 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace kv {
 
@@ -46,9 +50,44 @@ inline void widen(const Cp1251 &t, const char *src, qsizetype n, char16_t *dst)
         dst[i] = t[static_cast<unsigned char>(src[i])];
 }
 
-// One line of bytes into row `row` of the table, by the positional rules of parseCsvLine.
-void putLine(const Cp1251 &cp, const char *p, qsizetype n, int row, SampleTable &table)
+// The first CR or LF in [p, end), or end: eight bytes at a time.
+const char *findLineEnd(const char *p, const char *end)
 {
+    constexpr std::uint64_t ones = 0x0101010101010101u, highs = 0x8080808080808080u;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t cr = w ^ (ones * '\r'), lf = w ^ (ones * '\n');
+        // The lowest flagged byte is exactly the first zero byte of cr or lf (little-endian order).
+        const std::uint64_t found = ((cr - ones) & ~cr & highs) | ((lf - ones) & ~lf & highs);
+        if (found) {
+            if constexpr (std::endian::native == std::endian::little)
+                return p + std::countr_zero(found) / 8;
+            break; // elsewhere the byte loop below finds it
+        }
+        p += 8;
+    }
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
+// One line of bytes into the next row of the table, by the positional rules of parseCsvLine.
+void putLine(const Cp1251 &cp, const char *p, qsizetype n, SampleTable &table)
+{
+    const int row = table.rowCount();
+    if (n == 14 && p[8] == ';') {
+        // The instrument's own line, when it is plain ASCII: its parts go in as they are.
+        std::uint64_t time;
+        std::memcpy(&time, p, 8);
+        const char value[5] = {p[9], p[10], ',', p[12], p[13]};
+        if (((time | std::uint64_t(static_cast<unsigned char>(p[9]) | static_cast<unsigned char>(p[10]) |
+                                   static_cast<unsigned char>(p[12]) | static_cast<unsigned char>(p[13]))) &
+             0x8080808080808080u) == 0) {
+            table.appendSampleRow(QLatin1StringView(p, 8), QLatin1StringView(value, 5));
+            return;
+        }
+    }
     if (n == 0 || (n == 14 && std::memcmp(p, kCsvSeparatorLine, 14) == 0)) {
         table.setSeparatorRow(row);
         return;
@@ -83,28 +122,99 @@ void putLine(const Cp1251 &cp, const char *p, qsizetype n, int row, SampleTable 
 
 } // namespace
 
-int loadCsvBytes(const QByteArray &bytes, SampleTable &table)
+namespace {
+
+// The header rows every load begins with; the sample rows follow from row 2 on.
+void startTable(SampleTable &table, qsizetype expectedLines)
 {
-    const char *p = bytes.constData();
-    const char *end = p + bytes.size();
-    // Line ends, a CR LF pair counted once: the table is sized (and its memory touched) for
-    // exactly the rows it gets.
-    qsizetype lines = 0;
-    for (const char *q = p; q < end; ++q)
-        lines += *q == '\n' || (*q == '\r' && (q + 1 == end || q[1] != '\n'));
-    // Size the table once; setting rows inside it then never grows the store row by row.
-    table.setRowCount(int(lines + 3));
+    table.setRowCount(2);
+    // Room for the rows to come, so that appending them never moves the table.
+    table.reserveRows(int(std::min<qsizetype>(expectedLines + 3, std::numeric_limits<int>::max())));
     table.setCell(0, 0, sampleHeader(0));
     table.setCell(1, 0, sampleHeader(1));
     table.setCell(0, 1, QString());
     table.setCell(1, 1, QString());
+}
+
+// Lines of a file, ending in CR LF, LF or CR, read a block at a time: a file of any size
+// costs one small buffer instead of a copy of itself.
+class LineReader {
+public:
+    explicit LineReader(QIODevice &in) : in_(in) { buf_.reserve(kBlock); }
+
+    // The next line without its end; false after the last one, and on a read error. A line
+    // that the error cut short (no line end read yet) is not returned.
+    bool next(const char *&line, qsizetype &length)
+    {
+        for (;;) {
+            const char *data = buf_.constData();
+            const qsizetype size = buf_.size();
+            const qsizetype i = findLineEnd(data + pos_ + scanned_, data + size) - data;
+            if (i < size && !(data[i] == '\r' && i + 1 == size && !atEnd_)) {
+                line = data + pos_;
+                length = i - pos_;
+                pos_ = i + (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n' ? 2 : 1);
+                scanned_ = 0;
+                return true;
+            }
+            scanned_ = i - pos_; // a CR at the very end waits to see whether LF follows it
+            if (atEnd_) {
+                if (pos_ == size)
+                    return false;
+                line = data + pos_;
+                length = size - pos_;
+                pos_ = size;
+                return true;
+            }
+            fill();
+        }
+    }
+    bool failed() const { return failed_; }
+
+private:
+    static constexpr qsizetype kBlock = 256 * 1024;
+
+    void fill()
+    {
+        buf_.remove(0, pos_); // only the unfinished line moves to the front
+        pos_ = 0;
+        const qsizetype kept = buf_.size();
+        buf_.resize(kept + kBlock);
+        const qint64 got = in_.read(buf_.data() + kept, kBlock);
+        buf_.resize(kept + std::max<qint64>(got, 0));
+        if (got > 0)
+            return;
+        atEnd_ = true;
+        if (got < 0) {
+            failed_ = true;
+            // Keep what the lines already read have ended: a CR waiting for its LF ends one.
+            if (kept > 0 && buf_[kept - 1] != '\r') {
+                buf_.clear();
+                scanned_ = 0;
+            }
+        }
+    }
+
+    QIODevice &in_;
+    QByteArray buf_;
+    qsizetype pos_ = 0;     // where the next line begins
+    qsizetype scanned_ = 0; // bytes from pos_ known to hold no line end
+    bool atEnd_ = false, failed_ = false;
+};
+
+} // namespace
+
+int loadCsvBytes(const QByteArray &bytes, SampleTable &table)
+{
+    const char *p = bytes.constData();
+    const char *end = p + bytes.size();
+    startTable(table, bytes.size() / 15 + 1);
     const Cp1251 &cp = cp1251Table();
     int row = 2;
     while (p < end) {
-        const char *eol = p;
-        while (eol < end && *eol != '\r' && *eol != '\n')
-            ++eol;
-        putLine(cp, p, eol - p, row++, table);
+        const char *eol = findLineEnd(p, end);
+        putLine(cp, p, eol - p, table);
+        ++row;
         if (eol < end && *eol == '\r' && eol + 1 < end && eol[1] == '\n')
             eol += 2;
         else if (eol < end)
@@ -115,26 +225,37 @@ int loadCsvBytes(const QByteArray &bytes, SampleTable &table)
     return row - 2;
 }
 
+CsvDeviceRead loadCsvFromDevice(QIODevice &in, SampleTable &table)
+{
+    // An instrument's line is 16 bytes with CR LF, 15 with LF: room for that many rows (more
+    // still fit, at the cost of moving the table).
+    startTable(table, in.isSequential() ? 0 : (in.size() - in.pos()) / 15 + 1);
+    const Cp1251 &cp = cp1251Table();
+    LineReader lines(in);
+    const char *p = nullptr;
+    qsizetype n = 0;
+    int row = 2;
+    while (lines.next(p, n))
+        putLine(cp, p, n, table), ++row;
+    table.setRowCount(row);
+    return {row - 2, lines.failed()};
+}
+
 CsvLoadResult loadCsvIntoTable(const QString &path, SampleTable &table)
 {
     CsvLoadResult res;
     QFile f(path);
     const QString name = QFileInfo(path).fileName();
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Unbuffered: the reader's own block is the only copy of the file's bytes.
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         res.ok = false;
         res.opened = false;
         res.error = QStringLiteral("Не удалось открыть файл %1:\n%2").arg(name, f.errorString());
         return res;
     }
-    QByteArray bytes = f.readAll();
-    const bool readFailed = f.error() != QFileDevice::NoError;
-    if (readFailed) {
-        // Keep whole lines of what did arrive, as a line-by-line reader would have.
-        const qsizetype cut = std::max(bytes.lastIndexOf('\n'), bytes.lastIndexOf('\r'));
-        bytes.truncate(cut < 0 ? 0 : cut + 1);
-    }
-    res.rowsRead = loadCsvBytes(bytes, table);
-    if (readFailed) {
+    const CsvDeviceRead read = loadCsvFromDevice(f, table);
+    res.rowsRead = read.rowsRead;
+    if (read.failed) {
         res.ok = false;
         res.error = QStringLiteral("Ошибка чтения файла %1:\n%2").arg(name, f.errorString());
     }

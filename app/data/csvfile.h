@@ -5,6 +5,7 @@
 #include "data/sampletable.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 namespace kv {
@@ -23,13 +24,20 @@ struct CsvLoadResult {
     bool ok = true;
     bool opened = true; // false: the file could not be opened and the table is untouched
     QString error;      // a message naming the file when !ok
-    int rowsRead = 0; // sample and separator rows written from row 2 on
+    int rowsRead = 0;   // sample and separator rows written from row 2 on
 };
 
 // Writes the sample-table header, an empty row 1 and one row per line from row 2 on,
 // then sets the row count to the last row written + 1. A read error keeps the rows read so far.
 // Lines may end in CR LF, LF or CR.
 CsvLoadResult loadCsvIntoTable(const QString &path, SampleTable &table);
+// The same from an open device, read a block at a time. On a read error the rows of the lines
+// read whole stay and `failed` is set.
+struct CsvDeviceRead {
+    int rowsRead = 0;
+    bool failed = false;
+};
+CsvDeviceRead loadCsvFromDevice(QIODevice &in, SampleTable &table);
 // The same from bytes in memory (the file's contents).
 int loadCsvBytes(const QByteArray &bytes, SampleTable &table);
 

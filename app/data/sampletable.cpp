@@ -1,9 +1,9 @@
 #include "data/sampletable.h"
 
 #include "data/numtext.h"
-#include "platform/memhint.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace kv {
@@ -15,6 +15,17 @@ bool fitsLatin1(QStringView s)
     for (const QChar c : s)
         if (c.unicode() > 0xFF)
             return false;
+    return true;
+}
+
+// The instrument's own "dd,dd": four digits over a hundred, the value the general reading gives.
+inline bool readInstrumentValue(const char *v, double &out)
+{
+    const unsigned d0 = unsigned(v[0] - '0'), d1 = unsigned(v[1] - '0'), d3 = unsigned(v[3] - '0'),
+                   d4 = unsigned(v[4] - '0');
+    if (v[2] != ',' || d0 > 9 || d1 > 9 || d3 > 9 || d4 > 9)
+        return false;
+    out = double(d0 * 1000 + d1 * 100 + d3 * 10 + d4) / 100.0;
     return true;
 }
 
@@ -81,12 +92,17 @@ void SampleTable::setRowCount(int count)
     if (n < rows_.size())
         releaseRange(n, rows_.size());
     if (n > rows_.capacity()) {
-        // A big table: ask for huge pages before the rows are first touched (far fewer page faults).
-        // A little headroom lets separators be inserted later without moving the whole table.
-        rows_.reserve(n + n / 256);
-        platform::adviseLargeBuffer(rows_.data(), rows_.capacity() * sizeof(Row));
+        // A little headroom lets separators be inserted later without moving the whole table;
+        // a table growing row by row past its room grows by half at a time.
+        rows_.reserve(std::max(n + n / 256, rows_.capacity() + rows_.capacity() / 2));
     }
     rows_.resize(n);
+}
+
+void SampleTable::reserveRows(int count)
+{
+    if (count > 0 && size_t(count) > rows_.capacity())
+        rows_.reserve(size_t(count));
 }
 
 QString SampleTable::cell(int col, int row) const
@@ -184,6 +200,10 @@ SampleTable::ValueState SampleTable::valueState(int row, double *out) const
 
 void SampleTable::convertValue(Row &r)
 {
+    if (r.kind == Row::Sample && r.valueLen == kValueChars && readInstrumentValue(r.text + kTimeChars, r.number)) {
+        r.state = static_cast<unsigned char>(ValueState::Number);
+        return;
+    }
     char16_t wide[kValueChars];
     QStringView text;
     if (r.kind == Row::Sample) {
@@ -230,6 +250,35 @@ void SampleTable::setSampleRow(int row, QLatin1StringView time, QLatin1StringVie
     std::memcpy(r.text, time.data(), size_t(time.size()));
     std::memcpy(r.text + kTimeChars, value.data(), size_t(value.size()));
     convertValue(r);
+}
+
+void SampleTable::appendSampleRow(QLatin1StringView time, QLatin1StringView value)
+{
+    if (time.size() > kTimeChars || value.size() > kValueChars || rows_.size() >= size_t(INT_MAX)) {
+        setSampleRow(rowCount(), time, value);
+        return;
+    }
+    if (rows_.size() == rows_.capacity())
+        rows_.reserve(rows_.size() + rows_.size() / 2 + 16);
+    Row r;
+    r.kind = Row::Sample;
+    r.timeLen = static_cast<unsigned char>(time.size());
+    r.valueLen = static_cast<unsigned char>(value.size());
+    if (time.size() == kTimeChars && value.size() == kValueChars) {
+        // The instrument's row: fixed sizes, copied without a call.
+        std::memcpy(r.text, time.data(), kTimeChars);
+        std::memcpy(r.text + kTimeChars, value.data(), kValueChars);
+        if (readInstrumentValue(r.text + kTimeChars, r.number)) {
+            r.state = static_cast<unsigned char>(ValueState::Number);
+            rows_.push_back(r);
+            return;
+        }
+    } else {
+        std::memcpy(r.text, time.data(), size_t(time.size()));
+        std::memcpy(r.text + kTimeChars, value.data(), size_t(value.size()));
+    }
+    convertValue(r);
+    rows_.push_back(r);
 }
 
 void SampleTable::setSampleRow(int row, QStringView time, QStringView value)

@@ -9,6 +9,9 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
+
+#include "platform/largeallocator.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -28,6 +31,8 @@ public:
     int rowCount() const { return int(rows_.size()); }
     // Like the grid's RowCount: new rows are empty, surplus rows are dropped.
     void setRowCount(int count);
+    // Room for `count` rows without moving the table as rows are added one by one.
+    void reserveRows(int count);
 
     // Reading past the last row yields an empty cell, as the grid does.
     QString cell(int col, int row) const;
@@ -46,6 +51,8 @@ public:
     void setSampleRow(int row, QStringView time, QStringView value);
     // The same from Latin-1 texts (the bulk path of the readers).
     void setSampleRow(int row, QLatin1StringView time, QLatin1StringView value);
+    // The same for a new row after the last one.
+    void appendSampleRow(QLatin1StringView time, QLatin1StringView value);
     // Both cells empty.
     void setSeparatorRow(int row);
     // The last 8 characters of column 0 (the whole text when shorter).
@@ -89,7 +96,7 @@ private:
     void release(Row &r);
     void releaseRange(size_t from, size_t to);
 
-    std::vector<Row> rows_;
+    platform::LargeVector<Row> rows_;
     std::vector<Texts> plain_;             // the texts of plain rows
     std::vector<std::uint32_t> freePlain_; // slots of plain_ no row uses
 };

@@ -1,6 +1,7 @@
 // FillPolarDiagram: angles by row position, gaps at separators, the mean circle, labels.
 #include "charts/linefill.h"
 #include "charts/polarfill.h"
+#include "data/numtext.h"
 #include "tablemaker.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,21 @@ TEST(PolarFill, HalvesRoundToEven)
     EXPECT_EQ(kv::polarAngle(3, 16), 68);
     EXPECT_EQ(kv::polarAngle(5, 16), 112);
     EXPECT_EQ(kv::polarAngle(7, 16), 158);
+}
+
+TEST(PolarFill, AnglesAreTheQuotientRoundedHalfToEven)
+{
+    // The angle is i * 360 / n rounded, halves to even, for every slot of small tables and
+    // around the halves of big ones, compared with rounding the quotient in doubles.
+    auto reference = [](long long i, long long n) { return int(kv::roundHalfEven(double(i) * 360.0 / double(n))); };
+    for (long long n = 1; n <= 800; ++n)
+        for (long long i = 0; i <= n; ++i)
+            ASSERT_EQ(kv::polarAngle(i, n), reference(i, n)) << i << " of " << n;
+    for (const long long n : {999999LL, 1000000LL, 1000999LL, 13000000LL})
+        for (long long k = 0; k < 720; ++k)
+            for (const long long i : {k * n / 720 - 1, k * n / 720, k * n / 720 + 1})
+                if (i >= 0)
+                    ASSERT_EQ(kv::polarAngle(i, n), reference(i, n)) << i << " of " << n;
 }
 
 TEST(PolarFill, RadiusLabelAndMeanCircle)

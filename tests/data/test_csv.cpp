@@ -1,11 +1,14 @@
 #include "data/csvfile.h"
 #include "data/csvsave.h"
+#include "data/numtext.h"
 #include "support/files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -64,6 +67,9 @@ TEST(CsvReader, LinesByPosition)
         {"10:11", false, u"10:11", u","},                            // too short: missing parts empty
         {"10:11:12;12,34;extra", false, u"10:11:12", u"12,34"},      // longer: read from the start
         {"   ", false, u"   ", u","},                                // blanks that are not 14
+        {"10:11:12;1a,2b", false, u"10:11:12", u"1a,2b"},            // not a number
+        {"10:11:12; 1,5 ", false, u"10:11:12", u" 1,5 "},            // blanks around the number
+        {"10:11:12;-1,50", false, u"10:11:12", u"-1,50"},
     };
     for (const Case &c : cases) {
         const CsvLine l = parseCsvLine(QString::fromLatin1(c.line));
@@ -81,6 +87,8 @@ TEST(CsvReader, LinesByPosition)
         } else {
             EXPECT_EQ(t.cell(0, 2), QStringLiteral("1) ") + QString::fromUtf16(c.time)) << c.line;
             EXPECT_EQ(t.cell(1, 2), QString::fromUtf16(c.value)) << c.line;
+            // The number the charts use is the one the general reading of the cell gives.
+            EXPECT_EQ(t.valueNumber(2), parseCommaNumber(QString::fromUtf16(c.value))) << c.line;
         }
     }
 }
@@ -113,6 +121,96 @@ TEST(CsvReader, Windows1251Characters)
     SampleTable t;
     loadCsvBytes(QByteArray("\xc2\xf0\xe5\xec\xff:00:00;01,00\r\n"), t); // "Время" in windows-1251
     EXPECT_EQ(t.cell(0, 2), QStringLiteral("1) Время:00:00").left(11));
+}
+
+namespace {
+
+// Hands out its bytes a few at a time (as a slow disk or pipe may), then fails or ends.
+class TrickleDevice : public QIODevice {
+public:
+    TrickleDevice(QByteArray bytes, qint64 step, bool failAtEnd)
+        : bytes_(std::move(bytes)), step_(step), fail_(failAtEnd)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 n = std::min({max, step_, qint64(bytes_.size()) - at_});
+        if (n <= 0)
+            return fail_ ? -1 : 0;
+        std::memcpy(data, bytes_.constData() + at_, size_t(n));
+        at_ += n;
+        step_ = step_ % 7 + 1; // every offset of a line end lands on a block edge somewhere
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 at_ = 0, step_;
+    bool fail_;
+};
+
+} // namespace
+
+TEST(CsvReader, BlockReadingGivesTheRowsOfTheWholeText)
+{
+    // Every kind of line end, separators, a line longer than any read block, no final end.
+    QByteArray text;
+    const char *ends[] = {"\r\n", "\n", "\r", "\n\r"};
+    for (int i = 0; i < 40000; ++i) {
+        char line[32];
+        std::snprintf(line, sizeof line, "10:%02d:%02d;%02d,%02d", i / 60 % 60, i % 60, i % 21, i % 100);
+        text += i % 97 == 0 ? QByteArray("              ") : QByteArray(line);
+        text += ends[i % 4];
+        if (i == 20000)
+            text += QByteArray(600 * 1024, 'x') + "\r\n";
+    }
+    text += "10:00:00;01,00";
+    SampleTable whole;
+    loadCsvBytes(text, whole);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.csv"));
+    writeAll(path, text);
+    SampleTable fromFile;
+    const CsvLoadResult res = loadCsvIntoTable(path, fromFile);
+    EXPECT_TRUE(res.ok);
+    EXPECT_EQ(res.rowsRead, whole.rowCount() - 2);
+    EXPECT_EQ(rowsOf(fromFile), rowsOf(whole));
+
+    TrickleDevice trickle(text.left(20000), 1, false);
+    SampleTable trickled, firstPart;
+    EXPECT_FALSE(loadCsvFromDevice(trickle, trickled).failed);
+    loadCsvBytes(text.left(20000), firstPart);
+    EXPECT_EQ(rowsOf(trickled), rowsOf(firstPart));
+}
+
+TEST(CsvReader, AReadErrorKeepsTheLinesReadWhole)
+{
+    struct Case {
+        const char *before; // what arrives before the device fails
+        int rows;
+    } cases[] = {
+        {"10:00:00;01,00\r\n10:00:01;02", 1}, // the cut line is dropped
+        {"10:00:00;01,00\r", 1},              // a CR ends its line even though no LF was seen
+        {"10:00:00;01,00\r\n", 1},
+        {"10:00:00;01,00", 0},
+        {"", 0},
+    };
+    for (const Case &c : cases) {
+        TrickleDevice failing(c.before, 3, true);
+        SampleTable t;
+        const CsvDeviceRead r = loadCsvFromDevice(failing, t);
+        EXPECT_TRUE(r.failed) << c.before;
+        EXPECT_EQ(r.rowsRead, c.rows) << c.before;
+        ASSERT_EQ(t.rowCount(), 2 + c.rows) << c.before;
+        if (c.rows == 1)
+            EXPECT_EQ(t.cell(1, 2), QStringLiteral("01,00")) << c.before;
+    }
 }
 
 TEST(CsvWriter, RowsSeparatorsAndFirstRowClamp)

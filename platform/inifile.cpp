@@ -1,5 +1,6 @@
 #include "inifile.h"
 
+#include "largeallocator.h"
 #include "replacefile.h"
 
 #include <QFile>
@@ -119,6 +120,15 @@ bool isLineEnd(char c)
 
 constexpr QByteArrayView kCrLf("\r\n");
 
+// Memory for a whole file, freed with the last copy of the pointer; null when there is none.
+std::shared_ptr<char> fileMemory(qsizetype bytes)
+{
+    auto *data = static_cast<char *>(platform::allocateLarge(size_t(bytes)));
+    if (!data)
+        return nullptr;
+    return std::shared_ptr<char>(data, [bytes](char *p) { platform::releaseLarge(p, size_t(bytes)); });
+}
+
 enum class ReadResult { Missing, Read, Failed };
 
 QString tooLargeText()
@@ -175,7 +185,7 @@ ReadResult readProfileBytes(const QString &path, std::shared_ptr<char> *memory, 
     // since it was looked at; then it is read on in larger memory, up to a byte beyond the limit.
     const QString noMemory = QString::fromLocal8Bit(std::strerror(ENOMEM));
     qsizetype capacity = qsizetype(fileSize) + 1, used = 0;
-    std::shared_ptr<char> buffer = platform::allocateLargeBuffer(size_t(capacity));
+    std::shared_ptr<char> buffer = fileMemory(capacity);
     if (!buffer)
         return fail(noMemory);
     for (;;) {
@@ -189,7 +199,7 @@ ReadResult readProfileBytes(const QString &path, std::shared_ptr<char> *memory, 
             return fail(tooLargeText());
         if (used == capacity) {
             capacity = std::min<qsizetype>(capacity * 2, IniFile::kMaxFileSize + 1);
-            std::shared_ptr<char> larger = platform::allocateLargeBuffer(size_t(capacity));
+            std::shared_ptr<char> larger = fileMemory(capacity);
             if (!larger)
                 return fail(noMemory);
             std::memcpy(larger.get(), buffer.get(), size_t(used));

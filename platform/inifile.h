@@ -9,7 +9,7 @@
 // One portable implementation on QtCore for every platform, shared by the program and the
 // installer: Windows' own profile functions would neither keep the file byte for byte nor
 // replace it atomically.
-#include "largebuffer.h"
+#include "largeallocator.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -52,9 +52,9 @@ double startSeconds(const QByteArray &configIni)
         if (s < 0)
             return -1;
         runs.push_back(s);
-        // The X server is still freeing the killed copy's windows and connection for a while;
-        // a start right behind it waits for that (about 60 ms here, a bare Qt window alike).
-        // A start on a quiet machine has no such predecessor.
+        // The killed copy was the X server's only client, and Xvfb (run without -noreset)
+        // resets itself when its last client leaves: a start right behind it waits for the
+        // reset (about 60 ms here, a bare Qt window alike). A user's start has none.
         QThread::msleep(200);
     }
     std::sort(runs.begin(), runs.end());

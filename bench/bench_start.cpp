@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <vector>
 
@@ -51,6 +52,10 @@ double startSeconds(const QByteArray &configIni)
         if (s < 0)
             return -1;
         runs.push_back(s);
+        // The killed copy was the X server's only client, and Xvfb (run without -noreset)
+        // resets itself when its last client leaves: a start right behind it waits for the
+        // reset (about 60 ms here, a bare Qt window alike). A user's start has none.
+        QThread::msleep(200);
     }
     std::sort(runs.begin(), runs.end());
     return runs[1];

@@ -1,5 +1,6 @@
 #include "inifile.h"
 
+#include "largeallocator.h"
 #include "replacefile.h"
 
 #include <QFile>
@@ -47,7 +48,7 @@ QByteArrayView trimmed(QByteArrayView t)
 }
 
 // "[name]" with blanks allowed around; the name, or nullopt for any other line.
-std::optional<QByteArrayView> sectionName(QByteArrayView line)
+std::optional<QByteArrayView> headerName(QByteArrayView line)
 {
     const QByteArrayView t = trimmed(line);
     if (t.size() < 2 || t.front() != '[')
@@ -76,10 +77,56 @@ QString folded(QByteArrayView name)
     return IniFile::decode(name.toByteArray()).toCaseFolded();
 }
 
-QByteArrayView endText(int kind)
+// Each windows-1251 byte case-folded as QString::toCaseFolded() folds its character, so that
+// section names are hashed and compared without building strings.
+const std::array<char16_t, 256> &foldTable()
 {
-    static constexpr const char *ends[] = {"", "\r\n", "\n", "\r"};
-    return QByteArrayView(ends[kind]);
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = IniFile::decode(QByteArray(1, char(b))).toCaseFolded().front().unicode();
+        return t;
+    }();
+    return table;
+}
+
+quint32 nameHash(QByteArrayView name)
+{
+    const auto &fold = foldTable();
+    quint64 h = 14695981039346656037ull;
+    for (const char c : name) {
+        h ^= fold[static_cast<unsigned char>(c)];
+        h *= 1099511628211ull;
+    }
+    return quint32(h ^ (h >> 32));
+}
+
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto &fold = foldTable();
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (fold[static_cast<unsigned char>(a[i])] != fold[static_cast<unsigned char>(b[i])])
+            return false;
+    }
+    return true;
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+constexpr QByteArrayView kCrLf("\r\n");
+
+// Memory for a whole file, freed with the last copy of the pointer; null when there is none.
+std::shared_ptr<char> fileMemory(qsizetype bytes)
+{
+    auto *data = static_cast<char *>(platform::allocateLarge(size_t(bytes)));
+    if (!data)
+        return nullptr;
+    return std::shared_ptr<char>(data, [bytes](char *p) { platform::releaseLarge(p, size_t(bytes)); });
 }
 
 enum class ReadResult { Missing, Read, Failed };
@@ -90,8 +137,9 @@ QString tooLargeText()
 }
 
 // Only a regular file of a sane size is read: a FIFO would wait for a writer forever, a device
-// such as /dev/zero never ends, a directory holds no profile.
-ReadResult readProfileBytes(const QString &path, QByteArray *bytes, QString *error)
+// such as /dev/zero never ends, a directory holds no profile. The bytes go to `*memory`, the
+// first `*size` of it.
+ReadResult readProfileBytes(const QString &path, std::shared_ptr<char> *memory, qsizetype *size, QString *error)
 {
     auto fail = [error](const QString &why) {
         if (error)
@@ -99,6 +147,7 @@ ReadResult readProfileBytes(const QString &path, QByteArray *bytes, QString *err
         return ReadResult::Failed;
     };
     QFile file;
+    qint64 fileSize = 0;
 #ifdef Q_OS_UNIX
     // Non-blocking, so that opening a FIFO returns at once; the type is then asked of what was
     // opened, not of the name, which may change in between.
@@ -114,7 +163,8 @@ ReadResult readProfileBytes(const QString &path, QByteArray *bytes, QString *err
         ::close(fd);
         return fail(tooLargeText());
     }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    fileSize = st.st_size;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return fail(file.errorString());
     }
@@ -126,20 +176,38 @@ ReadResult readProfileBytes(const QString &path, QByteArray *bytes, QString *err
         return fail(QStringLiteral("Not a regular file"));
     if (info.size() > IniFile::kMaxFileSize)
         return fail(tooLargeText());
+    fileSize = info.size();
     file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return fail(file.errorString());
 #endif
-    // The size is read again: the file may have grown since it was looked at.
-    *bytes = file.read(IniFile::kMaxFileSize + 1);
-    if (bytes->size() > IniFile::kMaxFileSize) {
-        bytes->clear();
-        return fail(tooLargeText());
+    // Straight into memory of the size the file has, with a byte more to notice that it grew
+    // since it was looked at; then it is read on in larger memory, up to a byte beyond the limit.
+    const QString noMemory = QString::fromLocal8Bit(std::strerror(ENOMEM));
+    qsizetype capacity = qsizetype(fileSize) + 1, used = 0;
+    std::shared_ptr<char> buffer = fileMemory(capacity);
+    if (!buffer)
+        return fail(noMemory);
+    for (;;) {
+        const qint64 got = file.read(buffer.get() + used, capacity - used);
+        if (got < 0)
+            return fail(file.errorString());
+        if (got == 0)
+            break;
+        used += qsizetype(got);
+        if (used > IniFile::kMaxFileSize)
+            return fail(tooLargeText());
+        if (used == capacity) {
+            capacity = std::min<qsizetype>(capacity * 2, IniFile::kMaxFileSize + 1);
+            std::shared_ptr<char> larger = fileMemory(capacity);
+            if (!larger)
+                return fail(noMemory);
+            std::memcpy(larger.get(), buffer.get(), size_t(used));
+            buffer = std::move(larger);
+        }
     }
-    if (file.error() != QFileDevice::NoError) {
-        bytes->clear();
-        return fail(file.errorString());
-    }
+    *memory = std::move(buffer);
+    *size = used;
     return ReadResult::Read;
 }
 
@@ -192,152 +260,208 @@ std::optional<QByteArray> IniFile::encode(const QString &text)
 
 IniFile IniFile::fromBytes(const QByteArray &bytes)
 {
-    // One pass over the text: the lines and the first header of every section name. Keys are
-    // gathered per section when first asked for, so a big file is scanned once, not per key.
     IniFile f;
     f.raw_ = bytes;
-    const char *p = f.raw_.constData();
-    const qsizetype n = f.raw_.size();
-    f.lines_.reserve(size_t(n / 16) + 16); // room for the usual line lengths, not yet touched
-    // The next CR and the next LF, each found by memchr and looked for again only once passed.
-    const char *cr = nullptr, *lf = nullptr;
-    auto next = [&](const char *&at, char c, qsizetype from) {
-        if (!at || at < p + from) {
-            at = static_cast<const char *>(std::memchr(p + from, c, size_t(n - from)));
-            if (!at)
-                at = p + n;
-        }
-        return qsizetype(at - p);
-    };
-    qsizetype start = 0;
-    while (start < n) {
-        qsizetype i = std::min(next(cr, '\r', start), next(lf, '\n', start));
-        Line line{start, i - start, -1, End::None};
-        if (i < n) {
-            const bool crlf = p[i] == '\r' && i + 1 < n && p[i + 1] == '\n';
-            line.end = crlf ? End::CrLf : p[i] == '\r' ? End::Cr : End::Lf;
-            i += crlf ? 2 : 1;
-        }
-        const int index = int(f.lines_.size());
-        if (index > 0)
-            f.lines_.back().next = index;
-        f.lines_.push_back(line);
-        // Only a line whose first non-blank character is '[' can be a header.
-        qsizetype b = start;
-        while (b < start + line.size && isBlank(p[b]))
-            ++b;
-        if (b < start + line.size && p[b] == '[') {
-            if (const auto s = sectionName(QByteArrayView(p + start, line.size))) {
-                const QString name = folded(*s);
-                if (!f.sections_.contains(name))
-                    f.sections_.insert(name, index);
-            }
-        }
-        start = i;
-    }
-    if (!f.lines_.empty()) {
-        f.head_ = 0;
-        f.tail_ = int(f.lines_.size()) - 1;
-    }
+    f.indexSections();
     return f;
 }
 
 bool IniFile::load(const QString &path, QString *error)
 {
-    QByteArray bytes;
-    switch (readProfileBytes(path, &bytes, error)) {
+    std::shared_ptr<char> memory;
+    qsizetype size = 0;
+    switch (readProfileBytes(path, &memory, &size, error)) {
     case ReadResult::Missing:
         *this = IniFile();
         return true;
-    case ReadResult::Read:
-        *this = fromBytes(bytes);
+    case ReadResult::Read: {
+        IniFile f;
+        f.raw_ = QByteArray::fromRawData(memory.get(), size);
+        f.rawOwner_ = std::move(memory);
+        f.indexSections();
+        *this = std::move(f);
         return true;
+    }
     case ReadResult::Failed:
         break;
     }
     return false;
 }
 
-QByteArrayView IniFile::text(const Line &line) const
+void IniFile::indexSections()
 {
-    if (line.start < 0)
-        return owned_[size_t(-1 - line.start)];
-    return QByteArrayView(raw_.constData() + line.start, line.size);
-}
-
-void IniFile::setText(int at, const QByteArray &text)
-{
-    Line &line = lines_[size_t(at)];
-    if (line.start < 0) {
-        owned_[size_t(-1 - line.start)] = text;
-    } else {
-        owned_.push_back(text);
-        line.start = -qsizetype(owned_.size());
-    }
-    line.size = text.size();
-}
-
-int IniFile::append(const QByteArray &text)
-{
-    if (tail_ >= 0 && lines_[size_t(tail_)].end == End::None)
-        lines_[size_t(tail_)].end = End::CrLf;
-    const int index = int(lines_.size());
-    lines_.push_back(Line{});
-    setText(index, text);
-    lines_[size_t(index)].end = End::CrLf;
-    if (tail_ >= 0)
-        lines_[size_t(tail_)].next = index;
-    else
-        head_ = index;
-    tail_ = index;
-    return index;
-}
-
-int IniFile::insertAfter(int at, const QByteArray &text)
-{
-    if (at == tail_)
-        return append(text);
-    const int index = int(lines_.size());
-    lines_.push_back(Line{});
-    setText(index, text);
-    Line &line = lines_[size_t(index)];
-    line.end = End::CrLf;
-    line.next = lines_[size_t(at)].next;
-    lines_[size_t(at)].next = index;
-    return index;
-}
-
-int IniFile::findSection(const QByteArray &name) const
-{
-    const auto it = sections_.constFind(folded(name));
-    return it == sections_.cend() ? -1 : it.value();
-}
-
-const IniFile::SectionKeys &IniFile::sectionKeys(int header) const
-{
-    auto [it, fresh] = keys_.try_emplace(header);
-    if (!fresh)
-        return it->second;
-    SectionKeys &keys = it->second;
-    for (int i = lines_[size_t(header)].next; i >= 0; i = lines_[size_t(i)].next) {
-        const QByteArrayView t = text(lines_[size_t(i)]);
-        if (sectionName(t))
+    // One pass for the section headers only: a header is a line whose first non-blank
+    // character is '[', so only the '[' found are looked at. Keys are gathered per section
+    // when first asked for.
+    const char *p = raw_.constData();
+    const qsizetype n = raw_.size();
+    // Room for a section every 256 bytes, so that a big file's index is allocated once.
+    sections_.reserve(size_t(n / 256) + 16);
+    qsizetype from = 0;
+    while (from < n) {
+        const auto *bracket = static_cast<const char *>(std::memchr(p + from, '[', size_t(n - from)));
+        if (!bracket)
             break;
-        if (const auto k = keyName(t)) {
+        const qsizetype at = bracket - p;
+        qsizetype start = at;
+        while (start > 0 && !isLineEnd(p[start - 1]) && isBlank(p[start - 1]))
+            --start;
+        if (start > 0 && !isLineEnd(p[start - 1])) {
+            from = at + 1;
+            continue;
+        }
+        const qsizetype end = lineEnd(start);
+        if (const auto name = headerName(QByteArrayView(p + start, end - start)))
+            sections_.push_back(Section{start, nameHash(*name)});
+        from = end;
+    }
+    readSections_ = qsizetype(sections_.size());
+    size_t tableSize = 16;
+    while (tableSize < 2 * sections_.size())
+        tableSize *= 2;
+    slots_.assign(tableSize, 0);
+    for (size_t i = 0; i < sections_.size(); ++i)
+        addToTable(qsizetype(i));
+}
+
+QByteArrayView IniFile::sectionName(const Section &section) const
+{
+    if (section.header < 0) {
+        const QByteArray &header = added_[size_t(-1 - section.header)].text; // "[name]"
+        return QByteArrayView(header).sliced(1, header.size() - 2);
+    }
+    return *headerName(text(section.header));
+}
+
+void IniFile::addToTable(qsizetype index)
+{
+    if (2 * sections_.size() > slots_.size()) {
+        // Grown and filled again in file order, so that the first section of a name stays.
+        slots_.assign(std::max<size_t>(16, slots_.size() * 2), 0);
+        for (qsizetype i = 0; i < index; ++i)
+            addToTable(i);
+    }
+    const Section &section = sections_[size_t(index)];
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = section.hash & mask;; i = (i + 1) & mask) {
+        if (slots_[i] == 0) {
+            slots_[i] = quint32(index + 1);
+            return;
+        }
+        const Section &other = sections_[slots_[i] - 1];
+        if (other.hash == section.hash && sameName(sectionName(other), sectionName(section)))
+            return; // a later section of a name already there
+    }
+}
+
+qsizetype IniFile::findSection(const QByteArray &name) const
+{
+    const quint32 hash = nameHash(name);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask; !slots_.empty() && slots_[i] != 0; i = (i + 1) & mask) {
+        const Section &section = sections_[slots_[i] - 1];
+        if (section.hash == hash && sameName(sectionName(section), name))
+            return qsizetype(slots_[i] - 1);
+    }
+    return -1;
+}
+
+qsizetype IniFile::lineEnd(qsizetype start) const
+{
+    const char *p = raw_.constData();
+    const qsizetype n = raw_.size();
+    while (start < n && !isLineEnd(p[start]))
+        ++start;
+    return start;
+}
+
+qsizetype IniFile::afterLine(qsizetype start) const
+{
+    const qsizetype end = lineEnd(start);
+    if (end == raw_.size())
+        return end;
+    return end + (raw_[end] == '\r' && end + 1 < raw_.size() && raw_[end + 1] == '\n' ? 2 : 1);
+}
+
+QByteArrayView IniFile::text(LineRef line) const
+{
+    if (line < 0)
+        return added_[size_t(-1 - line)].text;
+    if (const auto it = changed_.find(line); it != changed_.end())
+        return it->second;
+    return QByteArrayView(raw_.constData() + line, lineEnd(line) - line);
+}
+
+IniFile::LineRef IniFile::insertAfter(LineRef at, QByteArray text)
+{
+    const int index = int(added_.size());
+    added_.push_back(AddedLine{std::move(text), -1});
+    if (at < 0) {
+        const int before = int(-1 - at);
+        added_[size_t(index)].next = added_[size_t(before)].next;
+        added_[size_t(before)].next = index;
+        if (lastAtEnd_ == before)
+            lastAtEnd_ = index;
+        return -1 - index;
+    }
+    // A line read: the new one goes first among those already added after it.
+    const qsizetype place = afterLine(at);
+    if (lineEnd(at) == raw_.size())
+        endAdded_ = true; // the last line read, which had no end
+    int &first = insertedAt_.try_emplace(place, -1).first->second;
+    added_[size_t(index)].next = first;
+    first = index;
+    if (place == raw_.size() && added_[size_t(index)].next < 0)
+        lastAtEnd_ = index;
+    return -1 - index;
+}
+
+IniFile::LineRef IniFile::append(QByteArray text)
+{
+    if (lastAtEnd_ >= 0)
+        return insertAfter(-1 - lastAtEnd_, std::move(text));
+    if (!raw_.isEmpty() && !isLineEnd(raw_.back()))
+        endAdded_ = true;
+    const int index = int(added_.size());
+    added_.push_back(AddedLine{std::move(text), -1});
+    insertedAt_[raw_.size()] = index;
+    lastAtEnd_ = index;
+    return -1 - index;
+}
+
+const IniFile::SectionKeys &IniFile::sectionKeys(qsizetype section) const
+{
+    auto [it, fresh] = keys_.try_emplace(section);
+    SectionKeys &keys = it->second;
+    if (!fresh)
+        return keys;
+    auto gather = [&keys](QByteArrayView line, LineRef at) {
+        if (const auto k = keyName(line)) {
             const QString name = folded(*k);
             if (!keys.firstLine.contains(name))
-                keys.firstLine.insert(name, i);
-            keys.lastKey = i;
+                keys.firstLine.insert(name, at);
+            keys.lastKey = at;
         }
+    };
+    const LineRef header = sections_[size_t(section)].header;
+    if (header < 0) {
+        // An added section: its lines follow its header among the lines added at the end.
+        for (int i = added_[size_t(-1 - header)].next; i >= 0 && !headerName(added_[size_t(i)].text);
+             i = added_[size_t(i)].next)
+            gather(added_[size_t(i)].text, -1 - i);
+        return keys;
     }
+    const qsizetype end = section + 1 < readSections_ ? sections_[size_t(section + 1)].header : raw_.size();
+    for (qsizetype at = afterLine(header); at < end; at = afterLine(at))
+        gather(QByteArrayView(raw_.constData() + at, lineEnd(at) - at), at);
     return keys;
 }
 
-int IniFile::findKey(int header, const QByteArray &key) const
+IniFile::LineRef IniFile::findKey(qsizetype section, const QByteArray &key) const
 {
-    const SectionKeys &keys = sectionKeys(header);
+    const SectionKeys &keys = sectionKeys(section);
     const auto it = keys.firstLine.constFind(folded(key));
-    return it == keys.firstLine.cend() ? -1 : it.value();
+    return it == keys.firstLine.cend() ? kNoLine : it.value();
 }
 
 std::optional<QString> IniFile::value(const QString &section, const QString &key) const
@@ -345,13 +469,13 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     const auto sec = encode(section), k = encode(key);
     if (!sec || !k)
         return std::nullopt;
-    const int header = findSection(*sec);
-    if (header < 0)
+    const qsizetype s = findSection(*sec);
+    if (s < 0)
         return std::nullopt;
-    const int at = findKey(header, *k);
-    if (at < 0)
+    const LineRef at = findKey(s, *k);
+    if (at == kNoLine)
         return std::nullopt;
-    const QByteArrayView line = text(lines_[size_t(at)]);
+    const QByteArrayView line = text(at);
     QByteArray v = trimmed(line.sliced(line.indexOf('=') + 1)).toByteArray();
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
         v = v.mid(1, v.size() - 2);
@@ -378,27 +502,32 @@ bool IniFile::setValue(const QString &section, const QString &key, const QString
     const auto sec = encode(section), k = encode(key), v = storedForm(value);
     if (!sec || !k || !v)
         return false;
-    const int header = findSection(*sec);
-    if (header < 0) {
-        const int added = append('[' + *sec + ']');
-        sections_.insert(folded(*sec), added);
+    const qsizetype s = findSection(*sec);
+    if (s < 0) {
+        const qsizetype added = qsizetype(sections_.size());
+        sections_.push_back(Section{append('[' + *sec + ']'), nameHash(*sec)});
+        addToTable(added);
         append(*k + '=' + *v);
         return true;
     }
-    if (const int at = findKey(header, *k); at >= 0) {
+    if (const LineRef at = findKey(s, *k); at != kNoLine) {
         // Keep the key as the file spells it; only the value changes.
-        const QByteArrayView line = text(lines_[size_t(at)]);
-        setText(at, trimmed(line.first(line.indexOf('='))).toByteArray() + '=' + *v);
-        if (lines_[size_t(at)].end == End::None)
-            lines_[size_t(at)].end = End::CrLf;
+        const QByteArrayView line = text(at);
+        QByteArray changed = trimmed(line.first(line.indexOf('='))).toByteArray() + '=' + *v;
+        if (at < 0) {
+            added_[size_t(-1 - at)].text = std::move(changed);
+        } else {
+            changed_[at] = std::move(changed);
+            if (lineEnd(at) == raw_.size())
+                endAdded_ = true;
+        }
         return true;
     }
     // After the section's last key, so that blank lines and comments before the next section
     // stay with that section.
-    SectionKeys &keys = keys_[header];
-    const int added = insertAfter(keys.lastKey >= 0 ? keys.lastKey : header, *k + '=' + *v);
-    keys.firstLine.insert(folded(*k), added);
-    keys.lastKey = added;
+    SectionKeys &keys = keys_[s];
+    keys.lastKey = insertAfter(keys.lastKey != kNoLine ? keys.lastKey : sections_[size_t(s)].header, *k + '=' + *v);
+    keys.firstLine.insert(folded(*k), keys.lastKey);
     return true;
 }
 
@@ -409,34 +538,42 @@ void IniFile::setInt(const QString &section, const QString &key, qint64 value)
 
 template <class Sink> bool IniFile::writeTo(Sink &&put) const
 {
-    // Lines read from the file that still follow each other there go out as one piece.
-    qsizetype runStart = 0, runEnd = -1;
-    auto flush = [&] {
-        const bool ok = runEnd <= runStart || put(QByteArrayView(raw_.constData() + runStart, runEnd - runStart));
-        runEnd = -1;
+    // The text read goes out in runs between the places where lines were changed or added.
+    const qsizetype n = raw_.size();
+    qsizetype done = 0;
+    auto readUpTo = [&](qsizetype to) {
+        const bool ok = to <= done || put(QByteArrayView(raw_.constData() + done, to - done));
+        done = std::max(done, to);
         return ok;
     };
-    for (int i = head_; i >= 0; i = lines_[size_t(i)].next) {
-        const Line &l = lines_[size_t(i)];
-        const QByteArrayView end = endText(int(l.end));
-        // A line's end changes only where the file had none (its last line), so a line still
-        // within the file with its end is as the file has it.
-        const bool asRead = l.start >= 0 && l.start + l.size + end.size() <= raw_.size();
-        if (asRead && l.start == runEnd) {
-            runEnd = l.start + l.size + end.size();
-            continue;
+    auto addedFrom = [&](int i) {
+        for (; i >= 0; i = added_[size_t(i)].next) {
+            if (!put(added_[size_t(i)].text) || !put(kCrLf))
+                return false;
         }
-        if (!flush())
-            return false;
-        if (asRead) {
-            runStart = l.start;
-            runEnd = l.start + l.size + end.size();
-            continue;
+        return true;
+    };
+    auto added = insertedAt_.cbegin();
+    auto changed = changed_.cbegin();
+    for (;;) {
+        const bool adding = added != insertedAt_.cend() && added->first < n;
+        const bool changing = changed != changed_.cend();
+        if (adding && (!changing || added->first <= changed->first)) {
+            if (!readUpTo(added->first) || !addedFrom(added->second))
+                return false;
+            ++added;
+        } else if (changing) {
+            if (!readUpTo(changed->first) || !put(changed->second))
+                return false;
+            done = lineEnd(changed->first); // its line end stays
+            ++changed;
+        } else {
+            break;
         }
-        if (!put(text(l)) || !put(end))
-            return false;
     }
-    return flush();
+    if (!readUpTo(n) || (endAdded_ && !put(kCrLf)))
+        return false;
+    return added == insertedAt_.cend() || addedFrom(added->second);
 }
 
 QByteArray IniFile::toBytes() const
@@ -460,11 +597,27 @@ bool IniFile::save(const QString &path, QString *error) const
     QSaveFile file(path);
     // Unbuffered, so that a short write (a full disk) shows in write()'s count: a buffered
     // QSaveFile can commit a truncated file. Without commit the temporary file is removed.
-    // The text goes out piece by piece as it stands, never copied whole.
+    // Long runs of the text read go out as they stand, never copied; the short lines between
+    // them are gathered, so that a small profile takes one write, not one per line.
+    constexpr qsizetype kGather = 64 * 1024;
+    QByteArray gathered;
+    auto write = [&](QByteArrayView piece) {
+        return piece.isEmpty() || file.write(piece.data(), piece.size()) == piece.size();
+    };
+    auto flush = [&] {
+        const bool ok = write(gathered);
+        gathered.resize(0);
+        return ok;
+    };
     const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeTo([&](QByteArrayView piece) {
-                        return piece.isEmpty() || file.write(piece.data(), piece.size()) == piece.size();
+                        if (piece.size() >= kGather)
+                            return flush() && write(piece);
+                        if (gathered.size() + piece.size() > kGather && !flush())
+                            return false;
+                        gathered.append(piece);
+                        return true;
                     }) &&
-                    file.commit();
+                    flush() && file.commit();
     if (!ok && error)
         *error = fileErrorText(file, errno);
     return ok;

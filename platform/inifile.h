@@ -9,10 +9,14 @@
 // One portable implementation on QtCore for every platform, shared by the program and the
 // installer: Windows' own profile functions would neither keep the file byte for byte nor
 // replace it atomically.
+#include "largeallocator.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -58,36 +62,56 @@ public:
     static std::optional<QByteArray> encode(const QString &text);
 
 private:
-    // A line of text without its line end, and what follows it. The lines form a list linked
-    // by index in file order, so that a key added inside a section moves nothing; the texts of
-    // lines read from the file stay in `raw_` and are not copied.
-    enum class End : unsigned char { None, CrLf, Lf, Cr };
-    struct Line {
-        qsizetype start = 0; // in raw_, or -1 - index into owned_ for a text set later
-        qsizetype size = 0;
-        int next = -1; // the following line, -1 for the last one
-        End end = End::None;
+    // A line is named by where it starts in the text read, or, below zero, by -1 - its index in
+    // added_. The text read is never copied or changed: changed lines and added lines are kept
+    // beside it and put in their places while writing, so that a big file with a few edits
+    // costs little more than the file itself.
+    using LineRef = qsizetype;
+    static constexpr LineRef kNoLine = -(qsizetype(1) << 62);
+    struct AddedLine {
+        QByteArray text; // without its line end, which is always CR LF
+        int next = -1;   // the added line that follows it directly, -1 for none
+    };
+    // The header line of a section; for a section read, the next one read ends its lines.
+    struct Section {
+        LineRef header;
+        quint32 hash; // of the case-folded name
     };
     // What a section holds, gathered the first time one of its keys is asked for.
     struct SectionKeys {
-        QHash<QString, int> firstLine; // case-folded key -> its first line
-        int lastKey = -1;              // the section's last key line, -1 for none
+        QHash<QString, LineRef> firstLine; // case-folded key -> its first line
+        LineRef lastKey = kNoLine;         // the section's last key line
     };
 
+    // The text read, and the memory behind it when it was read from a file.
+    std::shared_ptr<const char> rawOwner_;
     QByteArray raw_;
-    std::vector<QByteArray> owned_;
-    std::vector<Line> lines_;
-    int head_ = -1, tail_ = -1;
-    QHash<QString, int> sections_;                      // case-folded name -> first header line
-    mutable std::unordered_map<int, SectionKeys> keys_; // by header line
+    // The sections read, in file order, then those added; and a hash table of their names
+    // holding 1 + the index of a name's first section, 0 in an empty slot.
+    std::vector<Section, platform::LargeAllocator<Section>> sections_;
+    qsizetype readSections_ = 0;
+    std::vector<quint32, platform::LargeAllocator<quint32>> slots_;
+    mutable std::unordered_map<qsizetype, SectionKeys> keys_; // by index into sections_
+    // The edits: lines read given a new text, by their start; lines added, and the first of
+    // them at each place in the text read; the last one added at its end; and whether a last
+    // line read without a line end was given one (CR LF).
+    std::map<qsizetype, QByteArray> changed_;
+    std::vector<AddedLine> added_;
+    std::map<qsizetype, int> insertedAt_;
+    int lastAtEnd_ = -1;
+    bool endAdded_ = false;
 
-    QByteArrayView text(const Line &line) const;
-    void setText(int line, const QByteArray &text);
-    int append(const QByteArray &text);              // a new last line ending in CR LF
-    int insertAfter(int at, const QByteArray &text); // a new line ending in CR LF after `at`
-    int findSection(const QByteArray &name) const;
-    const SectionKeys &sectionKeys(int header) const;
-    int findKey(int header, const QByteArray &key) const;
+    void indexSections();
+    QByteArrayView text(LineRef line) const;
+    qsizetype lineEnd(qsizetype start) const;         // where the text of a line read ends
+    qsizetype afterLine(qsizetype start) const;       // where the next line read starts, or raw_'s size
+    LineRef insertAfter(LineRef at, QByteArray text); // a new line after `at`
+    LineRef append(QByteArray text);                  // a new last line
+    QByteArrayView sectionName(const Section &section) const;
+    void addToTable(qsizetype index);
+    qsizetype findSection(const QByteArray &name) const;
+    const SectionKeys &sectionKeys(qsizetype section) const;
+    LineRef findKey(qsizetype section, const QByteArray &key) const;
     // Hands the file's text to `put` piece by piece, in order; stops when `put` returns false.
     template <class Sink> bool writeTo(Sink &&put) const;
 };

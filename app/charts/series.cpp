@@ -11,6 +11,13 @@ void ChartSeries::clear()
     ends_.clear();
 }
 
+void ChartSeries::swapPoints(ChartSeries &other)
+{
+    points_.swap(other.points_);
+    labelText_.swap(other.labelText_);
+    ends_.swap(other.ends_);
+}
+
 void ChartSeries::reserve(int n)
 {
     // Grown with room to spare: a table that gains a few rows (inserted separators) refills

@@ -51,6 +51,8 @@ public:
     bool empty() const { return points_.empty(); }
 
     void clear();
+    // Exchanges points and labels with a series of the same kind; the active flags stay.
+    void swapPoints(ChartSeries &other);
     void reserve(int n);
     void add(double x, double y);
     void addNull(double x, double y = 0);

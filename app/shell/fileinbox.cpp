@@ -5,15 +5,51 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QThread>
 #include <QtEndian>
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <QLocalServer>
+#include <QLocalSocket>
+#else
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
 
 namespace {
 constexpr quint32 kMaxName = 64 * 1024; // a path, never more
 constexpr int kHeader = 4;
 constexpr int kWatchMs = 1000;
+
+// The message for `name`: its length, big-endian, then its bytes.
+QByteArray message(const QByteArray &name)
+{
+    QByteArray m(kHeader, '\0');
+    qToBigEndian<quint32>(quint32(name.size()), m.data());
+    return m + name;
+}
+
+// The name in `data` once it holds a whole message; `bad` when it never will.
+std::optional<QByteArray> nameIn(const QByteArray &data, bool &bad)
+{
+    bad = false;
+    if (data.size() < kHeader)
+        return std::nullopt;
+    const quint32 size = qFromBigEndian<quint32>(data.constData());
+    if (size == 0 || size > kMaxName) {
+        bad = true;
+        return std::nullopt;
+    }
+    if (data.size() < kHeader + qint64(size))
+        return std::nullopt;
+    return data.mid(kHeader, size);
+}
 } // namespace
 
 QString FileInbox::serverName()
@@ -40,6 +76,10 @@ bool FileInbox::listen()
     return startServer();
 }
 
+#ifdef Q_OS_WIN
+
+FileInbox::~FileInbox() = default;
+
 bool FileInbox::startServer()
 {
     delete server_; // with any connection it had not handed out yet
@@ -62,16 +102,8 @@ bool FileInbox::startServer()
 
 void FileInbox::keepListening()
 {
-    if (server_ && server_->isListening()) {
-#ifdef Q_OS_WIN
+    if (server_ && server_->isListening())
         return;
-#else
-        // A failed accept closes the server and removes its socket file; so may a cleaner
-        // of the temporary folder.
-        if (server_->socketDescriptor() >= 0 && QFileInfo::exists(name_))
-            return;
-#endif
-    }
     startServer();
 }
 
@@ -100,20 +132,18 @@ void FileInbox::serve(QLocalSocket *s)
         s->deleteLater();
     });
     auto read = [this, s] {
-        if (s->bytesAvailable() < kHeader)
-            return;
-        const QByteArray head = s->peek(kHeader);
-        const quint32 size = qFromBigEndian<quint32>(head.constData());
-        if (size == 0 || size > kMaxName) {
+        bool bad = false;
+        const std::optional<QByteArray> name = nameIn(s->peek(kHeader + kMaxName), bad);
+        if (bad) {
             s->abort();
             s->deleteLater();
             return;
         }
-        if (s->bytesAvailable() < kHeader + qint64(size))
+        if (!name)
             return;
         disconnect(s, &QLocalSocket::readyRead, this, nullptr); // one name per connection
-        s->read(kHeader);
-        const QString path = QFile::decodeName(s->read(size));
+        s->read(kHeader + name->size());
+        const QString path = QFile::decodeName(*name);
         s->write("ok\n");
         s->disconnectFromServer();
         // Opened once this handler is done: the load may show a message box.
@@ -130,9 +160,7 @@ bool FileInbox::handOver(const QString &file, int waitMs)
     const QString server = serverName();
     if (name.isEmpty() || quint32(name.size()) > kMaxName || server.isEmpty())
         return false;
-    QByteArray message(kHeader, '\0');
-    qToBigEndian<quint32>(quint32(name.size()), message.data());
-    message += name;
+    const QByteArray sent = message(name);
     QElapsedTimer t;
     t.start();
     // The running copy starts listening after its splash, and a busy one may drop a
@@ -141,7 +169,7 @@ bool FileInbox::handOver(const QString &file, int waitMs)
         QLocalSocket s;
         s.connectToServer(server);
         if (s.waitForConnected(500)) {
-            s.write(message);
+            s.write(sent);
             if (s.waitForBytesWritten(1000)) {
                 while (s.bytesAvailable() < 3 && s.waitForReadyRead(2000)) {
                 }
@@ -153,3 +181,199 @@ bool FileInbox::handOver(const QString &file, int waitMs)
     } while (t.elapsed() < waitMs);
     return false;
 }
+
+#else
+
+namespace {
+
+// One second start's connection: its descriptor, closed with it, and what it sent so far.
+class Connection : public QObject {
+public:
+    Connection(int fd, QObject *parent) : QObject(parent), fd(fd), notifier(fd, QSocketNotifier::Read, this) {}
+    ~Connection() override
+    {
+        notifier.setEnabled(false);
+        ::close(fd);
+    }
+    const int fd;
+    QSocketNotifier notifier;
+    QByteArray received;
+};
+
+// Reads what is there; false when the peer closed or the read failed.
+bool readAvailable(int fd, QByteArray &into)
+{
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            into.append(chunk, n);
+            if (into.size() > kHeader + qint64(kMaxName))
+                return false; // more than any message
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+}
+
+// A stream socket of the local domain at `path`, or -1 when the path does not fit.
+int unixSocket(const QByteArray &path, sockaddr_un &addr, int flags)
+{
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    if (path.isEmpty() || size_t(path.size()) >= sizeof addr.sun_path)
+        return -1;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    return ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+}
+
+} // namespace
+
+FileInbox::~FileInbox()
+{
+    closeServer();
+}
+
+void FileInbox::closeServer()
+{
+    delete acceptor_;
+    acceptor_ = nullptr;
+    if (listenFd_ >= 0)
+        ::close(listenFd_); // connections not yet taken go with it
+    listenFd_ = -1;
+}
+
+bool FileInbox::startServer()
+{
+    closeServer();
+    const QByteArray path = QFile::encodeName(name_);
+    sockaddr_un addr;
+    const int fd = unixSocket(path, addr, SOCK_NONBLOCK);
+    if (fd < 0)
+        return false;
+    // The caller holds the single-instance guard, so a socket left by a crashed copy is stale.
+    ::unlink(path.constData());
+    // The folder is the user's own (0700); the socket is too: only this user may hand files.
+    if (::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) != 0 ||
+        ::chmod(path.constData(), 0600) != 0 || ::listen(fd, kMaxConnections) != 0) {
+        ::close(fd);
+        return false;
+    }
+    listenFd_ = fd;
+    acceptor_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(acceptor_, &QSocketNotifier::activated, this, &FileInbox::takeConnections);
+    return true;
+}
+
+void FileInbox::keepListening()
+{
+    // The socket file may be removed (a cleaner of the temporary folder): listen anew.
+    if (listenFd_ < 0 || !QFileInfo::exists(name_)) {
+        startServer();
+        return;
+    }
+    takeConnections();
+}
+
+void FileInbox::takeConnections()
+{
+    // Beyond the cap, connections wait in the system's backlog.
+    while (listenFd_ >= 0 && live_ < kMaxConnections) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                acceptor_->setEnabled(true); // the queue is empty: wait for the next one
+                return;
+            }
+            // No descriptor left (or another failure): give the socket up with the connections
+            // queued on it, which no one would serve in time; the watch listens anew.
+            closeServer();
+            ::unlink(QFile::encodeName(name_).constData());
+            return;
+        }
+        ++live_;
+        serve(fd);
+    }
+    if (acceptor_)
+        acceptor_->setEnabled(live_ < kMaxConnections);
+}
+
+void FileInbox::serve(int fd)
+{
+    auto *c = new Connection(fd, this);
+    connect(c, &QObject::destroyed, this, [this] {
+        --live_;
+        QMetaObject::invokeMethod(this, &FileInbox::takeConnections, Qt::QueuedConnection);
+    });
+    QTimer::singleShot(kConnectionMs, c, [c] { c->deleteLater(); }); // idle or too slow
+    auto read = [this, c] {
+        const bool open = readAvailable(c->fd, c->received);
+        bool bad = false;
+        const std::optional<QByteArray> name = nameIn(c->received, bad);
+        if (!name) {
+            if (bad || !open) {
+                c->notifier.setEnabled(false);
+                c->deleteLater();
+            }
+            return;
+        }
+        c->notifier.setEnabled(false); // one name per connection
+        const QString path = QFile::decodeName(*name);
+        (void)::send(c->fd, "ok\n", 3, MSG_NOSIGNAL);
+        c->deleteLater();
+        // Opened once this handler is done: the load may show a message box.
+        QMetaObject::invokeMethod(
+            this, [this, path] { open_(path); }, Qt::QueuedConnection);
+    };
+    connect(&c->notifier, &QSocketNotifier::activated, c, read);
+    read(); // the name may have come with the connection
+}
+
+bool FileInbox::handOver(const QString &file, int waitMs)
+{
+    const QByteArray name = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    const QByteArray server = QFile::encodeName(serverName());
+    if (name.isEmpty() || quint32(name.size()) > kMaxName || server.isEmpty())
+        return false;
+    const QByteArray sent = message(name);
+    QElapsedTimer t;
+    t.start();
+    // The running copy starts listening after its splash, and a busy one may drop a
+    // connection: a start tries again until its time is up.
+    do {
+        sockaddr_un addr;
+        const int fd = unixSocket(server, addr, 0);
+        if (fd < 0)
+            return false;
+        // Connecting waits while the copy's queue is full; reading waits for its answer.
+        const timeval connectWait{0, 500 * 1000}, answerWait{2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &connectWait, sizeof connectWait);
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &answerWait, sizeof answerWait);
+        bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
+        for (qsizetype done = 0; ok && done < sent.size();) {
+            const ssize_t n = ::send(fd, sent.constData() + done, size_t(sent.size() - done), MSG_NOSIGNAL);
+            ok = n > 0 || (n < 0 && errno == EINTR);
+            done += std::max<ssize_t>(n, 0);
+        }
+        QByteArray answer;
+        while (ok && answer.size() < 3) {
+            char buf[3];
+            const ssize_t n = ::recv(fd, buf, size_t(3 - answer.size()), 0);
+            if (n > 0)
+                answer.append(buf, n);
+            else
+                ok = n < 0 && errno == EINTR;
+        }
+        ::close(fd);
+        if (answer == "ok\n")
+            return true;
+        QThread::msleep(100);
+    } while (t.elapsed() < waitMs);
+    return false;
+}
+
+#endif

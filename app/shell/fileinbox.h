@@ -1,6 +1,8 @@
 #pragma once
 // Hands a file given to a second start over to the copy that is running: the running copy
 // listens on a local socket beside its single-instance lock and opens what it receives.
+// On Windows the socket is QLocalServer's named pipe; elsewhere a Unix socket of our own, so
+// that the program does not load QtNetwork and the libraries behind it at every start.
 // A message is the name's length (4 bytes, big-endian) and the name's bytes as the file
 // system has them, so any name arrives whole; the running copy answers "ok\n".
 #include <QObject>
@@ -10,6 +12,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 class FileInbox : public QObject {
     Q_OBJECT
@@ -29,13 +32,21 @@ public:
     // Where the running copy listens (per user; KV_INSTANCE_DIR moves it, as it moves the lock).
     static QString serverName();
 
+    ~FileInbox() override;
+
 private:
     bool startServer();
     void keepListening();
     void takeConnections();
+#ifdef Q_OS_WIN
     void serve(QLocalSocket *s);
-
     QLocalServer *server_ = nullptr;
+#else
+    void serve(int fd);
+    void closeServer();
+    int listenFd_ = -1;
+    QSocketNotifier *acceptor_ = nullptr;
+#endif
     QString name_;
     QTimer watch_;
     int live_ = 0;

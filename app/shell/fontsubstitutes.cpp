@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 
 const QList<FontSubstitute> &fontSubstitutes()
 {
@@ -17,13 +18,45 @@ const QList<FontSubstitute> &fontSubstitutes()
     return list;
 }
 
+namespace {
+
+// Designed face -> the installed face that stands in for it.
+QHash<QString, QString> &standIns()
+{
+    static QHash<QString, QString> map;
+    return map;
+}
+
+// The name under which `family` is installed ("Family" or "Family [Foundry]"), or empty.
+QString installedName(const QStringList &installed, const QString &family)
+{
+    for (const QString &name : installed)
+        if (name.compare(family, Qt::CaseInsensitive) == 0 ||
+            name.startsWith(family + QStringLiteral(" ["), Qt::CaseInsensitive))
+            return name;
+    return {};
+}
+
+} // namespace
+
 void installFontSubstitutes()
 {
     const QStringList installed = QFontDatabase::families();
     for (const FontSubstitute &s : fontSubstitutes()) {
         const QString family = QString::fromLatin1(s.family);
-        if (installed.contains(family, Qt::CaseInsensitive))
+        if (!installedName(installed, family).isEmpty())
             continue;
         QFont::insertSubstitutions(family, s.replacements);
+        for (const QString &r : s.replacements)
+            if (const QString name = installedName(installed, r); !name.isEmpty()) {
+                standIns().insert(family, name);
+                break;
+            }
     }
+}
+
+QString designFamily(const char *family)
+{
+    const QString name = QString::fromLatin1(family);
+    return standIns().value(name, name);
 }

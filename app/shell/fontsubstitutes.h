@@ -13,3 +13,6 @@ const QList<FontSubstitute> &fontSubstitutes();
 
 // Registers the substitutes; faces already installed under their own name stay in use.
 void installFontSubstitutes();
+// The face to ask for in place of `family`: its stand-in where one was registered, else
+// `family`. Asking for the stand-in by name spares the font lookup the search for a missing face.
+QString designFamily(const char *family);

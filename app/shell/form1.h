@@ -35,6 +35,8 @@ class ComPort;
 class CsvSaveUi;
 class SampleTable;
 class SampleGridModel;
+struct StatisticsResult;
+struct TableRefresh;
 } // namespace kv
 
 class TForm1 : public QMainWindow, public DeviceHost {
@@ -94,17 +96,20 @@ public:
     // ---- sample table (form1_table.cpp) ----------------------------------------------
     enum class FillSource { Device, Csv };
     // The refresh after every fill; false when the statistics stopped on a cell that is not a number.
-    bool RefreshAfterFill(FillSource source, const QString &statusPrefix = QString());
+    // `ready`, when given, holds the statistics and chart points already computed from the table.
+    bool RefreshAfterFill(FillSource source, const QString &statusPrefix = QString(),
+                          kv::TableRefresh *ready = nullptr);
     // Fills the statistics globals and the label; returns the record count or nullopt on a bad cell.
     std::optional<int> ComputeStatistics(int first, int last);
+    std::optional<int> ShowStatistics(const kv::StatisticsResult &res);
     void enterFileListMode();
     void writeFileListHeaders();
     // Sets both ends of an axis so that the minimum never exceeds the maximum in between.
     static void setAxisRange(class QValueAxis *axis, double min, double max);
 
     // ---- charts (each chart module adds its own file) ---------------------------------
-    void FillLineChart();
-    void FillPolarDiagram();
+    void FillLineChart(kv::TableRefresh *ready = nullptr);
+    void FillPolarDiagram(kv::TableRefresh *ready = nullptr);
     void FillGridMaps();
     void undoChartZooms();
 

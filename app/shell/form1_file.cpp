@@ -2,6 +2,7 @@
 #include "form1.h"
 
 #include "appfolders.h"
+#include "charts/tablerefresh.h"
 #include "charts/widgets/linechart.h"
 #include "data/csvfile.h"
 #include "data/csvsave.h"
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QValueAxis>
+#include <future>
 
 QString TForm1::programDir() const
 {
@@ -40,7 +42,15 @@ void TForm1::N12Click()
 void TForm1::LoadCsvFile(const QString &path)
 {
     kv::CsvLoadResult res;
-    gridModel->edit([&](kv::SampleTable &t) { res = kv::loadCsvIntoTable(path, t); });
+    std::future<kv::TableRefresh> refresh;
+    gridModel->edit([&](kv::SampleTable &t) {
+        res = kv::loadCsvIntoTable(path, t);
+        if (res.ok) {
+            // The statistics and chart points come from the table alone: they are computed on
+            // another core while the grid takes in the new table (its rows are only read).
+            refresh = std::async(std::launch::async, kv::computeTableRefresh, std::cref(t), state.br, N33->isChecked());
+        }
+    });
     if (!res.opened) {
         showError(res.error); // nothing was touched: the table keeps what it showed
         return;
@@ -54,7 +64,8 @@ void TForm1::LoadCsvFile(const QString &path)
     state.tableFileName = QFileInfo(path).fileName();
     state.tableInstrument.clear();
     state.tableSerial.clear();
-    RefreshAfterFill(FillSource::Csv, QFileInfo(path).fileName());
+    kv::TableRefresh ready = refresh.get();
+    RefreshAfterFill(FillSource::Csv, QFileInfo(path).fileName(), &ready);
 }
 
 void TForm1::N131Click()

@@ -3,6 +3,7 @@
 #include "form1.h"
 
 #include "charts/chartaxis.h"
+#include "charts/tablerefresh.h"
 #include "charts/widgets/colorpanel.h"
 #include "charts/widgets/linechart.h"
 #include "charts/widgets/mapchart.h"
@@ -22,9 +23,15 @@ void TForm1::setAxisRange(kv::ChartAxis *axis, double min, double max)
     kv::setAxisRange(*axis, min, max);
 }
 
-void TForm1::FillLineChart()
+void TForm1::FillLineChart(kv::TableRefresh *ready)
 {
-    kv::fillLineChart(StringGrid1->table(), N33->isChecked(), state.br.mean, Chart1->data);
+    if (ready) {
+        for (int i = 0; i < 4; ++i)
+            Chart1->data.series[i].swapPoints(ready->line.series[i]);
+        state.br.mean = ready->meanAfterLine;
+    } else {
+        kv::fillLineChart(StringGrid1->table(), N33->isChecked(), state.br.mean, Chart1->data);
+    }
     Chart1->refresh();
 }
 

@@ -1,6 +1,7 @@
 // The sample table: the refresh after every fill, the statistics pass and the mode switches.
 #include "form1.h"
 
+#include "charts/tablerefresh.h"
 #include "charts/widgets/linechart.h"
 #include "charts/widgets/polarchart.h"
 #include "data/csvfile.h"
@@ -24,7 +25,11 @@ void TForm1::setAxisRange(QValueAxis *axis, double min, double max)
 
 std::optional<int> TForm1::ComputeStatistics(int first, int last)
 {
-    const kv::StatisticsResult res = kv::computeStatistics(StringGrid1->table(), first, last, state.br);
+    return ShowStatistics(kv::computeStatistics(StringGrid1->table(), first, last, state.br));
+}
+
+std::optional<int> TForm1::ShowStatistics(const kv::StatisticsResult &res)
+{
     if (!res.ok) {
         showError(res.error);
         return std::nullopt;
@@ -33,23 +38,26 @@ std::optional<int> TForm1::ComputeStatistics(int first, int last)
     return res.count;
 }
 
-bool TForm1::RefreshAfterFill(FillSource source, const QString &statusPrefix)
+bool TForm1::RefreshAfterFill(FillSource source, const QString &statusPrefix, kv::TableRefresh *ready)
 {
     const int rows = StringGrid1->RowCount();
-    const auto count = ComputeStatistics(2, rows - 1);
+    if (ready)
+        state.br = ready->brAfterStats;
+    const auto count = ready ? ShowStatistics(ready->stats) : ComputeStatistics(2, rows - 1);
     if (!count)
         return false; // abandoned: rows stay, charts and captions are not refreshed
     state.recordCount = *count;
     undoChartZooms();
     setAxisRange(Chart1->leftAxis(), 0, 20);
     setAxisRange(Chart2->radiusAxis(), 0, 20);
-    FillLineChart();
-    FillPolarDiagram();
+    FillLineChart(ready);
+    FillPolarDiagram(ready);
     FillGridMaps();
     setAxisRange(Chart1->bottomAxis(), 0, rows - 1 <= 100 ? 100 : rows - 1);
     StringGrid1->setRangeSelect(true);
     if (source == FillSource::Device)
-        setStatusText(statusPrefix + QStringLiteral(" _____  Количество записей: ") + QString::number(state.recordCount));
+        setStatusText(statusPrefix + QStringLiteral(" _____  Количество записей: ") +
+                      QString::number(state.recordCount));
     else
         setStatusText(statusPrefix + QStringLiteral("    Количество записей: ") + QString::number(state.recordCount));
     resetRecordScrollBar();

@@ -1,6 +1,7 @@
 #include "form2.h"
 
 #include "common/widgets/framepictures.h"
+#include "fontsubstitutes.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -9,12 +10,24 @@
 
 namespace {
 // Impact is narrow; where it is missing the fallback is wider, so shrink until the text fits its label.
+QFont fitted(QFont f, const QString &text, int width)
+{
+    while (f.pixelSize() > 8 && QFontMetrics(f).horizontalAdvance(text) > width)
+        f.setPixelSize(f.pixelSize() - 1);
+    return f;
+}
+
 void fitToWidth(QLabel *label)
 {
-    QFont f = label->font();
-    while (f.pixelSize() > 8 && QFontMetrics(f).horizontalAdvance(label->text()) > label->width())
-        f.setPixelSize(f.pixelSize() - 1);
-    label->setFont(f);
+    label->setFont(fitted(label->font(), label->text(), label->width()));
+}
+
+// `f` at `points`, held as the whole pixels that makes on the screen.
+QFont inPixels(QFont f, int points)
+{
+    f.setPointSize(points);
+    f.setPixelSize(QFontInfo(f).pixelSize());
+    return f;
 }
 } // namespace
 
@@ -26,7 +39,7 @@ QString TForm2::makersMark()
 TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setWindowTitle(QStringLiteral("About"));
-    QFont f(QStringLiteral("MS Sans Serif"));
+    QFont f(designFamily("MS Sans Serif"));
     f.setPointSize(8);
     setFont(f);
 
@@ -36,7 +49,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
     setFixedSize(350, 175);
 
     Label2 = new QLabel(QStringLiteral("КВ-37м"), this);
-    QFont impact(QStringLiteral("Impact"));
+    QFont impact(designFamily("Impact"));
     impact.setPixelSize(59);
     impact.setItalic(true);
     Label2->setFont(impact);
@@ -58,7 +71,7 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
     fitToWidth(Label3);
 
     Label1 = new QLabel(makersMark(), this);
-    QFont arial(QStringLiteral("Arial"));
+    QFont arial(designFamily("Arial"));
     arial.setPixelSize(12);
     Label1->setFont(arial);
     Label1->move(184, 128);
@@ -68,27 +81,27 @@ TForm2::TForm2(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
         move(scr->availableGeometry().center() - QPoint(175, 87));
 }
 
+void TForm2::prepareAboutLayout()
+{
+    if (aboutTitleFont_)
+        return;
+    aboutTitleFont_ = fitted(inPixels(Label2->font(), 36), Label2->text(), Label2->width());
+    aboutSubtitleFont_ = fitted(inPixels(Label3->font(), 20), Label3->text(), Label3->width());
+}
+
 void TForm2::applyAboutLayout()
 {
+    prepareAboutLayout();
     hide();
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint
-                   | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                   Qt::CustomizeWindowHint);
     setWindowTitle(QStringLiteral("About"));
-    QFont f2 = Label2->font();
-    f2.setPointSize(36);
-    Label2->setFont(f2);
     Label2->setGeometry(Label2->x(), 0, Label2->width(), 57);
-    f2.setPixelSize(QFontInfo(f2).pixelSize());
-    Label2->setFont(f2);
-    fitToWidth(Label2);
-    QFont f3 = Label3->font();
-    f3.setPointSize(20);
-    f3.setPixelSize(QFontInfo(f3).pixelSize());
-    Label3->setFont(f3);
+    Label2->setFont(*aboutTitleFont_);
+    Label3->setFont(*aboutSubtitleFont_);
     Label3->move(Label3->x(), 40);
-    fitToWidth(Label3);
-    Label1->setText(QStringLiteral("ПО для НК напряженного\nсостояния металла стальных\nизделий и конструкций") + QStringLiteral("\n\n")
-                    + makersMark());
+    Label1->setText(QStringLiteral("ПО для НК напряженного\nсостояния металла стальных\nизделий и конструкций") +
+                    QStringLiteral("\n\n") + makersMark());
     Label1->move(174, 78);
     Label1->adjustSize();
 }

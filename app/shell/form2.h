@@ -1,6 +1,8 @@
 #pragma once
 // TForm2: the splash during start, then the about box.
+#include <QFont>
 #include <QWidget>
+#include <optional>
 
 class QLabel;
 
@@ -15,6 +17,9 @@ public:
     QLabel *Label3 = nullptr; // "СВЯЗЬ"
 
     static QString makersMark();
+    // Loads the faces of the about box's layout without changing what is shown: done while the
+    // splash waits, the layout after it costs no font loading.
+    void prepareAboutLayout();
     // After the splash: hidden, a dialog border with the caption "About", stays on top.
     void applyAboutLayout();
     // "О программе": centred on `owner`, shown modeless, with `owner` disabled until closed.
@@ -25,4 +30,5 @@ protected:
 
 private:
     QWidget *owner_ = nullptr;
+    std::optional<QFont> aboutTitleFont_, aboutSubtitleFont_;
 };

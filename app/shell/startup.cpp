@@ -112,6 +112,7 @@ int runApplication(QApplication &app, int splashMs)
     // Laid out and polished while the splash is up, so that showing costs one paint.
     form1.ensurePolished();
     form1.winId();
+    about.prepareAboutLayout();
     ExposeTrace trace;
     if (qEnvironmentVariableIsSet("KV_TRACE_START"))
         form1.windowHandle()->installEventFilter(&trace);

@@ -101,6 +101,101 @@ TEST(IniFile, LookupsAndEditsAfterTheIndexIsBuilt)
     EXPECT_EQ(copy.intValue("A", "k", -1), 0);
 }
 
+// Where changed and added lines land relative to the text read: at the end of a file without a
+// final line end, in a section that appears twice, before sections added earlier, with CR or
+// LF line ends, and with '[' where no header is.
+TEST(IniFile, EditsLandWhereTheFileHasThem)
+{
+    struct Set {
+        const char *section, *key, *value;
+    };
+    const struct {
+        const char *before;
+        std::vector<Set> sets;
+        const char *after;
+    } cases[] = {
+        {"[A]\r\nk=1", {{"A", "k", "2"}, {"A", "m", "3"}, {"B", "x", "1"}}, "[A]\r\nk=2\r\nm=3\r\n[B]\r\nx=1\r\n"},
+        {"[A]\nk=1", {{"B", "x", "1"}, {"A", "m", "3"}, {"B", "y", "2"}}, "[A]\nk=1\r\nm=3\r\n[B]\r\nx=1\r\ny=2\r\n"},
+        {"[A]\r\nk=1", {{"A", "k", "2"}}, "[A]\r\nk=2\r\n"},
+        {"[A]", {{"A", "k", "1"}}, "[A]\r\nk=1\r\n"},
+        {"k=0", {{"A", "k", "1"}}, "k=0\r\n[A]\r\nk=1\r\n"},
+        {"[A]\r\n; c\r\n[B]", {{"A", "k", "1"}, {"B", "k", "2"}}, "[A]\r\nk=1\r\n; c\r\n[B]\r\nk=2\r\n"},
+        {"[A]\rk=1\r[B]\rk=2", {{"B", "k", "3"}, {"A", "m", "4"}}, "[A]\rk=1\rm=4\r\n[B]\rk=3\r\n"},
+        {"[A]\r\nk=1\r\n[B]\r\nk=2\r\n[a]\r\nk=3\r\nm=4\r\n",
+         {{"a", "m", "5"}, {"A", "K", "6"}, {"A", "m", "7"}},
+         "[A]\r\nk=6\r\nm=7\r\n[B]\r\nk=2\r\n[a]\r\nk=3\r\nm=4\r\n"},
+        {"[A]\r\nv=[B]\r\n  [B] old\r\nk=1\r\n\t[C\r\nk=2",
+         {{"B", "k", "3"}, {"C", "k", "4"}},
+         "[A]\r\nv=[B]\r\n  [B] old\r\nk=3\r\n\t[C\r\nk=2\r\n[C]\r\nk=4\r\n"},
+        {"[\xc4\xe0\xed\xed\xfb\xe5]\r\nk=1\r\n",
+         {{"\xd0\x94\xd0\x90\xd0\x9d\xd0\x9d\xd0\xab\xd0\x95", "k", "2"}},
+         "[\xc4\xe0\xed\xed\xfb\xe5]\r\nk=2\r\n"},
+    };
+    for (const auto &c : cases) {
+        IniFile ini = IniFile::fromBytes(c.before);
+        for (const Set &set : c.sets) {
+            ASSERT_TRUE(ini.setValue(QString::fromUtf8(set.section), set.key, set.value)) << c.before;
+            // Each value set is read back at once, before the file is written.
+            EXPECT_EQ(ini.value(QString::fromUtf8(set.section), set.key, "?"), set.value) << c.before;
+        }
+        EXPECT_EQ(ini.toBytes(), QByteArray(c.after)) << c.before;
+    }
+}
+
+// Section names match in any case for every letter windows-1251 has, and only those that
+// fold to the same letter match.
+TEST(IniFile, SectionNamesMatchAsCaseFoldedText)
+{
+    std::vector<char> bytes;
+    for (int b = 0x21; b < 0x100; ++b) {
+        if (b != ']' && b != '[')
+            bytes.push_back(char(b));
+    }
+    for (const char b : bytes) {
+        const IniFile ini = IniFile::fromBytes("[" + QByteArray(1, b) + "]\r\nk=1\r\n");
+        const QString name = IniFile::decode(QByteArray(1, b)).toCaseFolded();
+        for (const char c : bytes) {
+            const QString other = IniFile::decode(QByteArray(1, c));
+            EXPECT_EQ(ini.value(other, "k").has_value(), other.toCaseFolded() == name)
+                << int(static_cast<unsigned char>(b)) << " " << int(static_cast<unsigned char>(c));
+        }
+    }
+}
+
+// A file of several megabytes, saved after edits at its start, in its middle and at its end
+// and read again, holds exactly the text read with those edits.
+TEST(IniFile, BigFileSavedAfterEditsReadsBackExactly)
+{
+    QByteArray foreign;
+    for (int s = 0; foreign.size() < (3 << 20); ++s)
+        foreign += "[S" + QByteArray::number(s) + "]\r\nKey=value " + QByteArray::number(s) + "\r\n; note\r\n\r\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Config.ini");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray text = "[View]\r\nX=1\r\n" + foreign + "[Tail]\r\nk=1";
+        ASSERT_EQ(f.write(text), text.size());
+    }
+    IniFile ini;
+    QString error;
+    ASSERT_TRUE(ini.load(path, &error)) << error.toStdString();
+    EXPECT_EQ(ini.value("s70000", "key", ""), "value 70000");
+    ini.setInt("View", "X", 2);
+    ini.setInt("View", "Y", 3);
+    ini.setInt("S1000", "Key", 4);
+    ini.setInt("Tail", "k", 5);
+    ini.setInt("New", "a", 6);
+    ASSERT_TRUE(ini.save(path, &error)) << error.toStdString();
+    QByteArray expected = "[View]\r\nX=2\r\nY=3\r\n" + foreign + "[Tail]\r\nk=5\r\n[New]\r\na=6\r\n";
+    expected.replace("[S1000]\r\nKey=value 1000\r\n", "[S1000]\r\nKey=4\r\n");
+    EXPECT_TRUE(readAll(path) == expected);
+    IniFile again;
+    ASSERT_TRUE(again.load(path, &error)) << error.toStdString();
+    EXPECT_EQ(again.intValue("s1000", "KEY", 0), 4);
+    EXPECT_EQ(again.intValue("New", "a", 0), 6);
+}
+
 TEST(IniFile, SaveReplacesTheFileOnlyWhenComplete)
 {
     QTemporaryDir dir;

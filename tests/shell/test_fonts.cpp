@@ -42,6 +42,10 @@ TEST_F(Fonts, EachDesignedFaceGetsItsStandIn)
         f.setPointSize(c.pointSize);
         EXPECT_TRUE(QFontInfo(f).family().startsWith(QString::fromLatin1(c.expected)))
             << QFontInfo(f).family().toStdString();
+        // Asked for by the stand-in's own name (the splash does), the same face comes.
+        QFont direct(designFamily(c.family));
+        direct.setPointSize(c.pointSize);
+        EXPECT_EQ(QFontInfo(direct).family(), QFontInfo(f).family());
     }
 }
 

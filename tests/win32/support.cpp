@@ -52,8 +52,11 @@ ScratchDir::ScratchDir(const std::wstring &name)
 {
     wchar_t temp[MAX_PATH + 1];
     GetTempPathW(MAX_PATH + 1, temp);
-    path_ = std::wstring(temp) + uniqueName(name) + L"\\";
-    CreateDirectoryW(path_.c_str(), nullptr);
+    // Always a folder of its own: Wine numbers processes alike from run to run, and a folder an
+    // earlier run could not remove (a helper still starting or ending) keeps its name.
+    do
+        path_ = std::wstring(temp) + uniqueName(name) + L"\\";
+    while (!CreateDirectoryW(path_.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
 }
 
 static void removeTree(const std::wstring &dir)

@@ -20,7 +20,7 @@ namespace {
 kv::SampleTable makeTable(int samples)
 {
     kv::SampleTable t;
-    t.reserve(samples + samples / 1000 + 2);
+    t.reserveRows(samples + samples / 1000 + 2);
     t.setRowCount(2);
     int row = 2;
     for (int i = 0; i < samples; ++i) {

@@ -142,6 +142,19 @@ class LineReader {
 public:
     explicit LineReader(QIODevice &in) : in_(in) { buf_.reserve(kBlock); }
 
+    // Reads the first block and counts its line ends (a CR LF pair once), before any line is
+    // taken: a sample of the file's line lengths.
+    qsizetype firstBlockLineEnds(qsizetype &bytes)
+    {
+        if (buf_.isEmpty() && !atEnd_)
+            fill();
+        qsizetype ends = 0;
+        for (const char *p = buf_.constData(), *end = p + buf_.size(); (p = findLineEnd(p, end)) < end; ++ends)
+            p += *p == '\r' && p + 1 < end && p[1] == '\n' ? 2 : 1;
+        bytes = buf_.size();
+        return ends;
+    }
+
     // The next line without its end; false after the last one, and on a read error. A line
     // that the error cut short (no line end read yet) is not returned.
     bool next(const char *&line, qsizetype &length)
@@ -227,11 +240,19 @@ int loadCsvBytes(const QByteArray &bytes, SampleTable &table)
 
 CsvDeviceRead loadCsvFromDevice(QIODevice &in, SampleTable &table)
 {
-    // An instrument's line is 16 bytes with CR LF, 15 with LF: room for that many rows (more
-    // still fit, at the cost of moving the table).
-    startTable(table, in.isSequential() ? 0 : (in.size() - in.pos()) / 15 + 1);
-    const Cp1251 &cp = cp1251Table();
+    // Room for the rows the file will give, judged from the lines of its first block (a few
+    // more rows still fit, at the cost of moving the table once). Never more than a line of
+    // 15 bytes each (the instrument's with LF only): room is mapped as soon as it is taken.
     LineReader lines(in);
+    qsizetype sampled = 0;
+    const qsizetype sampleEnds = lines.firstBlockLineEnds(sampled);
+    qsizetype expected = 0;
+    if (!in.isSequential() && sampled > 0) {
+        const qsizetype size = std::max(in.size(), sampled);
+        expected = std::min(size / 15 + 1, qsizetype(double(size) * double(sampleEnds) / double(sampled) * 1.01) + 16);
+    }
+    startTable(table, expected);
+    const Cp1251 &cp = cp1251Table();
     const char *p = nullptr;
     qsizetype n = 0;
     int row = 2;

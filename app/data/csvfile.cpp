@@ -120,10 +120,6 @@ void putLine(const Cp1251 &cp, const char *p, qsizetype n, SampleTable &table)
     table.setSampleRow(row, QStringView(time, tn), QStringView(value, vn));
 }
 
-} // namespace
-
-namespace {
-
 // The header rows every load begins with; the sample rows follow from row 2 on.
 void startTable(SampleTable &table, qsizetype expectedLines)
 {

@@ -35,6 +35,9 @@ QByteArray message(const QByteArray &name)
     return m + name;
 }
 
+// How one attempt to hand a file over ended.
+enum class Delivery { Taken, NotTaken, Impossible };
+
 // The name in `data` once it holds a whole message; `bad` when it never will.
 std::optional<QByteArray> nameIn(const QByteArray &data, bool &bad)
 {
@@ -154,33 +157,26 @@ void FileInbox::serve(QLocalSocket *s)
     read(); // the name may have come with the connection
 }
 
-bool FileInbox::handOver(const QString &file, int waitMs)
+namespace {
+
+// One attempt to hand `sent` to the copy listening at `server`.
+Delivery deliver(const QString &server, const QByteArray &sent)
 {
-    const QByteArray name = QFile::encodeName(QFileInfo(file).absoluteFilePath());
-    const QString server = serverName();
-    if (name.isEmpty() || quint32(name.size()) > kMaxName || server.isEmpty())
-        return false;
-    const QByteArray sent = message(name);
-    QElapsedTimer t;
-    t.start();
-    // The running copy starts listening after its splash, and a busy one may drop a
-    // connection: a start tries again until its time is up.
-    do {
-        QLocalSocket s;
-        s.connectToServer(server);
-        if (s.waitForConnected(500)) {
-            s.write(sent);
-            if (s.waitForBytesWritten(1000)) {
-                while (s.bytesAvailable() < 3 && s.waitForReadyRead(2000)) {
-                }
-                if (s.read(3) == "ok\n")
-                    return true;
+    QLocalSocket s;
+    s.connectToServer(server);
+    if (s.waitForConnected(500)) {
+        s.write(sent);
+        if (s.waitForBytesWritten(1000)) {
+            while (s.bytesAvailable() < 3 && s.waitForReadyRead(2000)) {
             }
+            if (s.read(3) == "ok\n")
+                return Delivery::Taken;
         }
-        QThread::msleep(100);
-    } while (t.elapsed() < waitMs);
-    return false;
+    }
+    return Delivery::NotTaken;
 }
+
+} // namespace
 
 #else
 
@@ -333,10 +329,47 @@ void FileInbox::serve(int fd)
     read(); // the name may have come with the connection
 }
 
+namespace {
+
+// One attempt to hand `sent` to the copy listening at `server`.
+Delivery deliver(const QString &serverName, const QByteArray &sent)
+{
+    const QByteArray server = QFile::encodeName(serverName);
+    sockaddr_un addr;
+    const int fd = unixSocket(server, addr, 0);
+    if (fd < 0)
+        return Delivery::Impossible;
+    // Connecting waits while the copy's queue is full; reading waits for its answer.
+    const timeval connectWait{0, 500 * 1000}, answerWait{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &connectWait, sizeof connectWait);
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &answerWait, sizeof answerWait);
+    bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
+    for (qsizetype done = 0; ok && done < sent.size();) {
+        const ssize_t n = ::send(fd, sent.constData() + done, size_t(sent.size() - done), MSG_NOSIGNAL);
+        ok = n > 0 || (n < 0 && errno == EINTR);
+        done += std::max<ssize_t>(n, 0);
+    }
+    QByteArray answer;
+    while (ok && answer.size() < 3) {
+        char buf[3];
+        const ssize_t n = ::recv(fd, buf, size_t(3 - answer.size()), 0);
+        if (n > 0)
+            answer.append(buf, n);
+        else
+            ok = n < 0 && errno == EINTR;
+    }
+    ::close(fd);
+    return answer == "ok\n" ? Delivery::Taken : Delivery::NotTaken;
+}
+
+} // namespace
+
+#endif
+
 bool FileInbox::handOver(const QString &file, int waitMs)
 {
     const QByteArray name = QFile::encodeName(QFileInfo(file).absoluteFilePath());
-    const QByteArray server = QFile::encodeName(serverName());
+    const QString server = serverName();
     if (name.isEmpty() || quint32(name.size()) > kMaxName || server.isEmpty())
         return false;
     const QByteArray sent = message(name);
@@ -345,35 +378,15 @@ bool FileInbox::handOver(const QString &file, int waitMs)
     // The running copy starts listening after its splash, and a busy one may drop a
     // connection: a start tries again until its time is up.
     do {
-        sockaddr_un addr;
-        const int fd = unixSocket(server, addr, 0);
-        if (fd < 0)
-            return false;
-        // Connecting waits while the copy's queue is full; reading waits for its answer.
-        const timeval connectWait{0, 500 * 1000}, answerWait{2, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &connectWait, sizeof connectWait);
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &answerWait, sizeof answerWait);
-        bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
-        for (qsizetype done = 0; ok && done < sent.size();) {
-            const ssize_t n = ::send(fd, sent.constData() + done, size_t(sent.size() - done), MSG_NOSIGNAL);
-            ok = n > 0 || (n < 0 && errno == EINTR);
-            done += std::max<ssize_t>(n, 0);
-        }
-        QByteArray answer;
-        while (ok && answer.size() < 3) {
-            char buf[3];
-            const ssize_t n = ::recv(fd, buf, size_t(3 - answer.size()), 0);
-            if (n > 0)
-                answer.append(buf, n);
-            else
-                ok = n < 0 && errno == EINTR;
-        }
-        ::close(fd);
-        if (answer == "ok\n")
+        switch (deliver(server, sent)) {
+        case Delivery::Taken:
             return true;
+        case Delivery::Impossible:
+            return false;
+        case Delivery::NotTaken:
+            break;
+        }
         QThread::msleep(100);
     } while (t.elapsed() < waitMs);
     return false;
 }
-
-#endif

@@ -102,22 +102,6 @@ private:
 #endif
 } // namespace
 
-void adviseLargeBuffer(void *data, std::size_t bytes)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (bytes < 2 * kHuge)
-        return;
-    // Only the whole huge pages inside the buffer.
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
 void *allocateLarge(std::size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)

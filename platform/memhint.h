@@ -6,9 +6,6 @@
 
 namespace platform {
 
-// A hint for a buffer that is already there: the whole huge pages inside it.
-void adviseLargeBuffer(void *data, std::size_t bytes);
-
 // Memory for `bytes`, aligned for any type; nullptr when there is none. Give it back with
 // releaseLarge and the same size.
 void *allocateLarge(std::size_t bytes);

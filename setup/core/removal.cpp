@@ -44,7 +44,7 @@ RemovalView withPause(RemovalView v)
     return v;
 }
 
-bool isLink(const QFileInfo &fi)
+bool isSymlinkOrJunction(const QFileInfo &fi)
 {
     return fi.isSymbolicLink() || fi.isJunction();
 }
@@ -73,7 +73,7 @@ bool removeNoting(const QString &path, const Failed &failed)
 void removeFile(const QString &path, const Failed &failed)
 {
     const QFileInfo fi(path);
-    if (isLink(fi)) {
+    if (isSymlinkOrJunction(fi)) {
         removeNoting(path, failed);
     } else if (fi.isFile()) {
         if (!isReadOnly(fi))
@@ -97,7 +97,7 @@ QString findInstallRoot(const QString &inst)
     const QString root = installRoot(inst);
     for (const QString &dir : {tarnell, root}) {
         const QFileInfo fi(dir);
-        if (isLink(fi) || !fi.isDir())
+        if (isSymlinkOrJunction(fi) || !fi.isDir())
             return {};
     }
     return root;
@@ -141,7 +141,7 @@ namespace {
 bool removeTree(const QString &folder, int pauseMs, const RemovalView &view, const Failed &failed)
 {
     const QFileInfo top(folder);
-    if (isLink(top))
+    if (isSymlinkOrJunction(top))
         return removeNoting(folder, failed);
     if (!top.isDir())
         return true;
@@ -153,7 +153,7 @@ bool removeTree(const QString &folder, int pauseMs, const RemovalView &view, con
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
         const bool self = name == QLatin1String(".") || name == QLatin1String("..");
-        if (isLink(entry))
+        if (isSymlinkOrJunction(entry))
             leftInside |= !removeNoting(entry.absoluteFilePath(), failed);
         else if (entry.isDir()) {
             if (!name.contains(QLatin1Char('.')))

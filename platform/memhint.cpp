@@ -5,6 +5,9 @@
 #include <cstdlib>
 #if defined(__linux__)
 #include <sys/mman.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <condition_variable>
 #include <deque>
@@ -124,6 +127,40 @@ void *allocateLarge(std::size_t bytes)
     }
 #endif
     return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+void prepareHeapRoom(std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(__GLIBC__)
+    // glibc hands blocks below its mapping threshold out of the heap and keeps freed room at
+    // the heap's end up to its trim threshold. With both raised (to the highest threshold it
+    // accepts, which it also reaches by itself once such blocks have been freed), a block
+    // taken, mapped in huge pages and given back here is where the next block of that size
+    // is cut from.
+    constexpr std::size_t kHighestThreshold = std::size_t(32) << 20;
+    constexpr std::size_t kSlack = kHuge; // for small blocks taken in between
+    if (bytes < kMapFrom || bytes + kSlack >= kHighestThreshold)
+        return;
+    static const bool tuned = mallopt(M_MMAP_THRESHOLD, int(kHighestThreshold)) == 1 &&
+                              mallopt(M_TRIM_THRESHOLD, int(2 * kHighestThreshold)) == 1;
+    if (!tuned)
+        return;
+    const std::size_t room = bytes + kSlack;
+    char *block = static_cast<char *>(std::malloc(room));
+    if (!block)
+        return;
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block), end = start + room;
+    const std::uintptr_t hugeFrom = (start + kHuge - 1) & ~(kHuge - 1), hugeTo = end & ~(kHuge - 1);
+    if (hugeTo > hugeFrom)
+        madvise(reinterpret_cast<void *>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
+    constexpr std::uintptr_t kPage = 4096;
+    const std::uintptr_t pageFrom = (start + kPage - 1) & ~(kPage - 1), pageTo = end & ~(kPage - 1);
+    if (pageTo <= pageFrom || madvise(reinterpret_cast<void *>(pageFrom), pageTo - pageFrom, MADV_POPULATE_WRITE) != 0)
+        std::fill(block, block + room, char(0)); // no kernel support: the writes map the pages
+    std::free(block);
+#else
+    (void)bytes;
+#endif
 }
 
 void releaseLarge(void *data, std::size_t bytes)

@@ -11,4 +11,10 @@ namespace platform {
 void *allocateLarge(std::size_t bytes);
 void releaseLarge(void *data, std::size_t bytes);
 
+// For a block of about `bytes` that a library is about to take with malloc on this thread
+// (a view's record per row when a model of a million rows is reset): where the C library lets
+// it, the block then comes from memory that is already mapped, in huge pages, instead of a
+// fresh mapping faulted in page by page. Only a hint: the library's allocation stays its own.
+void prepareHeapRoom(std::size_t bytes);
+
 } // namespace platform

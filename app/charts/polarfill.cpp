@@ -15,26 +15,40 @@ void addLabelled(ChartSeries &s, double x, double y, const SampleTable &table, i
         s.addLabelled(x, y, QStringView(table.cell(1, row)));
 }
 
-// Slots first..last with radius taken from series1 (point index row - 1); a row is a sample
-// exactly when its Series1 point is not null, which is when its value cell converts.
+// Calls fn(row, angle) for each row first..last that isSample(row), at its slot's angle.
+template <class IsSample, class Fn>
+void forEachSampleSlot(int first, int last, long long slotCount, IsSample isSample, Fn fn)
+{
+    if (last < first || slotCount <= 0)
+        return;
+    for (int r = first; r <= last; ++r)
+        if (isSample(r))
+            fn(r, polarAngle(r - first, slotCount));
+}
+
+// A row is a sample exactly when its Series1 point (index row - 1) is not null, which is when
+// its value cell converts; a separator (or a row the line chart has not drawn) keeps its angle
+// empty.
+auto drawnIn(const ChartSeries &series1)
+{
+    return [&series1](int r) { return r - 1 >= 0 && r - 1 < series1.count() && !series1[r - 1].isNull(); };
+}
+
+// Slots first..last with radius taken from series1 (point index row - 1).
 void fillSlots(const SampleTable &table, int first, int last, long long slotCount, const ChartSeries &series1,
                double meanBr, PolarChartData &out)
 {
     ChartSeries &p1 = out.PolarSeries1(), &p2 = out.PolarSeries2();
     p1.clear();
     p2.clear();
-    if (last < first || slotCount <= 0)
-        return;
-    p1.reserve(last - first + 1);
-    p2.reserve(last - first + 1);
-    for (int r = first; r <= last; ++r) {
-        const int idx = r - 1;
-        if (idx < 0 || idx >= series1.count() || series1[idx].isNull())
-            continue; // a separator (or a row the line chart has not drawn) keeps its angle empty
-        const double angle = polarAngle(r - first, slotCount);
-        p2.add(angle, meanBr);
-        addLabelled(p1, angle, series1[idx].y, table, r);
+    if (last >= first) {
+        p1.reserve(last - first + 1);
+        p2.reserve(last - first + 1);
     }
+    forEachSampleSlot(first, last, slotCount, drawnIn(series1), [&](int r, double angle) {
+        p2.add(angle, meanBr);
+        addLabelled(p1, angle, series1[r - 1].y, table, r);
+    });
 }
 
 } // namespace
@@ -60,6 +74,33 @@ int fillPolarDiagram(const SampleTable &table, const ChartSeries &series1, doubl
     }
     fillSlots(table, 2, table.rowCount() - 1, n, series1, meanBr, out);
     return n;
+}
+
+void fillPolarSamples(const SampleTable &table, PolarChartData &out)
+{
+    ChartSeries &p1 = out.PolarSeries1();
+    p1.clear();
+    const int first = 2, last = table.rowCount() - 1;
+    if (last < first)
+        return;
+    p1.reserve(last - first + 1);
+    double y = 0;
+    forEachSampleSlot(
+        first, last, last - first + 1,
+        [&](int r) { return table.valueState(r, &y) == SampleTable::ValueState::Number; },
+        [&](int r, double angle) { addLabelled(p1, angle, y, table, r); });
+}
+
+void fillPolarMeanCircle(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out)
+{
+    ChartSeries &p2 = out.PolarSeries2();
+    p2.clear();
+    const int first = 2, last = table.rowCount() - 1;
+    if (last < first)
+        return;
+    p2.reserve(last - first + 1);
+    forEachSampleSlot(first, last, last - first + 1, drawnIn(series1),
+                      [&](int, double angle) { p2.add(angle, meanBr); });
 }
 
 void fillPolarRecord(const SampleTable &table, int first, int last, const ChartSeries &series1, double meanBr,

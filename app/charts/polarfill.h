@@ -21,6 +21,12 @@ int polarAngle(long long i, long long slotCount);
 // and a mean point at meanBr. Returns N, the polar row count.
 int fillPolarDiagram(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out);
 
+// fillPolarDiagram's two series filled apart, so that they can be filled side by side. The
+// samples from the table alone, radius = the cell's value: the same points as fillPolarDiagram's
+// when series1 holds the values themselves (no trend removed). The mean circle from series1.
+void fillPolarSamples(const SampleTable &table, PolarChartData &out);
+void fillPolarMeanCircle(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out);
+
 // Rows first..last only (one record of record navigation), L = last - first + 1 slotCount;
 // radius from series1 as above.
 void fillPolarRecord(const SampleTable &table, int first, int last, const ChartSeries &series1, double meanBr,

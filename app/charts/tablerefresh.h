@@ -7,6 +7,8 @@
 #include "charts/polarfill.h"
 #include "data/statistics.h"
 
+#include <future>
+
 namespace kv {
 
 struct TableRefresh {
@@ -20,5 +22,20 @@ struct TableRefresh {
 
 // `br` is the statistics state before the pass; the charts are computed only when it succeeds.
 TableRefresh computeTableRefresh(const SampleTable &table, BrStats br, bool removeTrend);
+
+// computeTableRefresh over two threads: start() hands the statistics and the line chart to a
+// worker and returns; finish() fills the polar samples on the calling thread meanwhile (from the
+// table alone, when no trend is removed) and returns the whole once the worker is done. The
+// table must stay unchanged from start() to finish().
+class TableRefreshJob {
+public:
+    void start(const SampleTable &table, BrStats br, bool removeTrend);
+    TableRefresh finish();
+
+private:
+    const SampleTable *table_ = nullptr;
+    bool samplesHere_ = false;
+    std::future<TableRefresh> worker_;
+};
 
 } // namespace kv

@@ -19,13 +19,25 @@ bool fitsLatin1(QStringView s)
 }
 
 // The instrument's own "dd,dd": four digits over a hundred, the value the general reading gives.
+// n / 100 for every four-digit n, divided once when the program is built: a load instead of a
+// division for each of a million rows.
+struct Hundredths {
+    double value[10000];
+    constexpr Hundredths() : value()
+    {
+        for (int n = 0; n < 10000; ++n)
+            value[n] = double(n) / 100.0;
+    }
+};
+constexpr Hundredths kHundredths;
+
 inline bool readInstrumentValue(const char *v, double &out)
 {
     const unsigned d0 = unsigned(v[0] - '0'), d1 = unsigned(v[1] - '0'), d3 = unsigned(v[3] - '0'),
                    d4 = unsigned(v[4] - '0');
     if (v[2] != ',' || d0 > 9 || d1 > 9 || d3 > 9 || d4 > 9)
         return false;
-    out = double(d0 * 1000 + d1 * 100 + d3 * 10 + d4) / 100.0;
+    out = kHundredths.value[d0 * 1000 + d1 * 100 + d3 * 10 + d4];
     return true;
 }
 
@@ -260,7 +272,9 @@ void SampleTable::appendSampleRow(QLatin1StringView time, QLatin1StringView valu
     }
     if (rows_.size() == rows_.capacity())
         rows_.reserve(rows_.size() + rows_.size() / 2 + 16);
-    Row r;
+    // Built in place: a row assembled elsewhere and copied in whole is read back before its
+    // narrow writes have landed, which stalls every row.
+    Row &r = rows_.emplace_back();
     r.kind = Row::Sample;
     r.timeLen = static_cast<unsigned char>(time.size());
     r.valueLen = static_cast<unsigned char>(value.size());
@@ -268,9 +282,8 @@ void SampleTable::appendSampleRow(QLatin1StringView time, QLatin1StringView valu
         // The instrument's row: fixed sizes, copied without a call.
         std::memcpy(r.text, time.data(), kTimeChars);
         std::memcpy(r.text + kTimeChars, value.data(), kValueChars);
-        if (readInstrumentValue(r.text + kTimeChars, r.number)) {
+        if (readInstrumentValue(value.data(), r.number)) { // the source, not the copy just written
             r.state = static_cast<unsigned char>(ValueState::Number);
-            rows_.push_back(r);
             return;
         }
     } else {
@@ -278,7 +291,6 @@ void SampleTable::appendSampleRow(QLatin1StringView time, QLatin1StringView valu
         std::memcpy(r.text + kTimeChars, value.data(), size_t(value.size()));
     }
     convertValue(r);
-    rows_.push_back(r);
 }
 
 void SampleTable::setSampleRow(int row, QStringView time, QStringView value)

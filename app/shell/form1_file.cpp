@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QValueAxis>
-#include <future>
 
 QString TForm1::programDir() const
 {
@@ -42,14 +41,13 @@ void TForm1::N12Click()
 void TForm1::LoadCsvFile(const QString &path)
 {
     kv::CsvLoadResult res;
-    std::future<kv::TableRefresh> refresh;
+    kv::TableRefreshJob refresh;
     gridModel->edit([&](kv::SampleTable &t) {
         res = kv::loadCsvIntoTable(path, t);
-        if (res.ok) {
-            // The statistics and chart points come from the table alone: they are computed on
-            // another core while the grid takes in the new table (its rows are only read).
-            refresh = std::async(std::launch::async, kv::computeTableRefresh, std::cref(t), state.br, N33->isChecked());
-        }
+        // The statistics and chart points come from the table alone: they are computed on
+        // another core while the grid takes in the new table (its rows are only read).
+        if (res.ok)
+            refresh.start(t, state.br, N33->isChecked());
     });
     if (!res.opened) {
         showError(res.error); // nothing was touched: the table keeps what it showed
@@ -64,7 +62,7 @@ void TForm1::LoadCsvFile(const QString &path)
     state.tableFileName = QFileInfo(path).fileName();
     state.tableInstrument.clear();
     state.tableSerial.clear();
-    kv::TableRefresh ready = refresh.get();
+    kv::TableRefresh ready = refresh.finish();
     RefreshAfterFill(FillSource::Csv, QFileInfo(path).fileName(), &ready);
 }
 

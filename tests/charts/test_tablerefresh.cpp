@@ -3,6 +3,7 @@
 #include "tablemaker.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -43,6 +44,38 @@ TEST(TableRefresh, SameAsStatisticsThenLineThenPolar)
         for (int i = 0; i < 2; ++i)
             EXPECT_EQ(contents(r.polar.series[i]), contents(polar.series[i])) << "polar series " << i;
     }
+}
+
+void expectSameRefresh(const kv::TableRefresh &a, const kv::TableRefresh &b)
+{
+    EXPECT_EQ(a.stats.ok, b.stats.ok);
+    EXPECT_EQ(a.stats.count, b.stats.count);
+    EXPECT_EQ(a.stats.error, b.stats.error);
+    EXPECT_EQ(a.brAfterStats.mean, b.brAfterStats.mean);
+    EXPECT_EQ(a.meanAfterLine, b.meanAfterLine);
+    EXPECT_EQ(a.polarRows, b.polarRows);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(contents(a.line.series[i]), contents(b.line.series[i])) << "line series " << i;
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(contents(a.polar.series[i]), contents(b.polar.series[i])) << "polar series " << i;
+}
+
+TEST(TableRefresh, OverTwoThreadsTheSameAsInOne)
+{
+    // Separators, a last run of one sample, a value written in full (not the instrument's
+    // five characters), and a table that fails its statistics on a cell that is no number.
+    kv::SampleTable plain = makeTable({4, 6.5, 5, SEP, 7, 9, 11, 8, SEP, SEP, 3});
+    plain.setSampleRow(4, u"10:00:03", u"5,125");
+    kv::SampleTable bad = makeTable({4, 6, 5});
+    bad.setSampleRow(3, u"10:00:01", u"ab,cd");
+    const kv::SampleTable empty = makeTable({});
+    for (const kv::SampleTable *t : {&std::as_const(plain), &std::as_const(bad), &empty})
+        for (const bool removeTrend : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "rows " << t->rowCount() << ", trend removed " << removeTrend);
+            kv::TableRefreshJob job;
+            job.start(*t, kv::BrStats{1, 2, 3}, removeTrend);
+            expectSameRefresh(job.finish(), kv::computeTableRefresh(*t, kv::BrStats{1, 2, 3}, removeTrend));
+        }
 }
 
 TEST(TableRefresh, ACellThatIsNotANumberStopsBeforeTheCharts)

@@ -93,6 +93,20 @@ TEST(CsvReader, LinesByPosition)
     }
 }
 
+TEST(CsvReader, EveryInstrumentValueReadsAsTheGeneralReadingGivesIt)
+{
+    // The instrument's own "dd,dd" goes in by a short path; all 10,000 of them in one file.
+    QByteArray text;
+    for (int n = 0; n < 10000; ++n)
+        text += QByteArray("10:00:00;") + QByteArray::number(n / 100).rightJustified(2, '0') + ',' +
+                QByteArray::number(n % 100).rightJustified(2, '0') + "\r\n";
+    SampleTable t;
+    loadCsvBytes(text, t);
+    ASSERT_EQ(t.rowCount(), 10002);
+    for (int n = 0; n < 10000; ++n)
+        ASSERT_EQ(t.valueNumber(n + 2), parseCommaNumber(t.cell(1, n + 2))) << n;
+}
+
 TEST(CsvReader, LineEndsAndRecords)
 {
     const QByteArray crlf = "10:00:00;01,00\r\n10:00:01;02,00\r\n              \r\n10:00:02;03,00\r\n";

@@ -1,5 +1,7 @@
 #include "data/widgets/samplegrid.h"
 
+#include "platform/memhint.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -9,6 +11,11 @@
 
 SampleGrid::SampleGrid(kv::SampleGridModel *model, QWidget *parent) : QTableView(parent), model_(model)
 {
+    // The row header (hidden, but it places the rows) keeps an 8-byte record per row, taken
+    // anew at every reset: connected before the view, so that the room is ready before it
+    // takes it. At a million rows that is 8 MB that would otherwise be faulted in page by page.
+    connect(model_, &QAbstractItemModel::modelReset, this,
+            [this] { platform::prepareHeapRoom(std::size_t(model_->rowCount()) * 8); });
     setModel(model_);
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

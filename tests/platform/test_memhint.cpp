@@ -42,3 +42,39 @@ TEST(LargeBuffers, VectorsGrowAndShrinkKeepingTheirElements)
     platform::LargeVector<std::uint32_t> copy = v;
     EXPECT_EQ(copy, v);
 }
+
+#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+long minorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return u.ru_minflt;
+}
+} // namespace
+
+TEST(HeapRoom, TheNextBlockOfThatSizeIsAlreadyMapped)
+{
+    // A block of 8 MB, as a grid view's row records for a million rows: prepared, it is written
+    // without faulting its 2,048 pages in one by one; what was in the heap before stays.
+    constexpr std::size_t kBytes = std::size_t(8) << 20;
+    auto *before = static_cast<char *>(std::malloc(1000));
+    std::memset(before, 0x33, 1000);
+    platform::prepareHeapRoom(kBytes);
+    const long faults = minorFaults();
+    auto *block = static_cast<char *>(std::malloc(kBytes));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 0x5a, kBytes);
+    EXPECT_LT(minorFaults() - faults, 200);
+    EXPECT_EQ(block[kBytes - 1], 0x5a);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(before[i], 0x33);
+    std::free(block);
+    std::free(before);
+}
+#endif

@@ -129,7 +129,7 @@ void *allocateLarge(std::size_t bytes)
     return std::malloc(bytes == 0 ? 1 : bytes);
 }
 
-void prepareHeapRoom(std::size_t bytes)
+void prepareHeapRoom([[maybe_unused]] std::size_t bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(__GLIBC__)
     // glibc hands blocks below its mapping threshold out of the heap and keeps freed room at
@@ -158,8 +158,6 @@ void prepareHeapRoom(std::size_t bytes)
     if (pageTo <= pageFrom || madvise(reinterpret_cast<void *>(pageFrom), pageTo - pageFrom, MADV_POPULATE_WRITE) != 0)
         std::fill(block, block + room, char(0)); // no kernel support: the writes map the pages
     std::free(block);
-#else
-    (void)bytes;
 #endif
 }
 

@@ -161,7 +161,7 @@ void prepareHeapRoom([[maybe_unused]] std::size_t bytes)
 #endif
 }
 
-void releaseLarge(void *data, std::size_t bytes)
+void releaseLarge(void *data, [[maybe_unused]] std::size_t bytes)
 {
     if (!data)
         return;

@@ -74,8 +74,9 @@ TEST(PolarFill, AnglesAreTheQuotientRoundedHalfToEven)
     for (const long long n : {999999LL, 1000000LL, 1000999LL, 13000000LL})
         for (long long k = 0; k < 720; ++k)
             for (const long long i : {k * n / 720 - 1, k * n / 720, k * n / 720 + 1})
-                if (i >= 0)
+                if (i >= 0) {
                     ASSERT_EQ(kv::polarAngle(i, n), reference(i, n)) << i << " of " << n;
+                }
 }
 
 TEST(PolarFill, RadiusLabelAndMeanCircle)

@@ -222,8 +222,9 @@ TEST(CsvReader, AReadErrorKeepsTheLinesReadWhole)
         EXPECT_TRUE(r.failed) << c.before;
         EXPECT_EQ(r.rowsRead, c.rows) << c.before;
         ASSERT_EQ(t.rowCount(), 2 + c.rows) << c.before;
-        if (c.rows == 1)
+        if (c.rows == 1) {
             EXPECT_EQ(t.cell(1, 2), QStringLiteral("01,00")) << c.before;
+        }
     }
 }
 

@@ -262,8 +262,9 @@ TEST_F(Edit, StatusAndStatisticsFollowEveryEdit)
         EXPECT_EQ(form.Panel21->text(), QStringLiteral(" Запись                   из %1").arg(c.records));
         EXPECT_EQ(form.state.recordCount, c.records);
         const QString label = form.Chart1->Label2->text();
-        if (c.label.isEmpty())
+        if (c.label.isEmpty()) {
             EXPECT_EQ(label, QString());
+        }
         for (const QString &line : c.label)
             EXPECT_TRUE(label.contains(line)) << label.toStdString();
         EXPECT_TRUE(errors.isEmpty());

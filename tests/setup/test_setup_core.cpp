@@ -35,10 +35,11 @@ TEST(SetupCatalogue, CountsFoldersAndOrder)
         x86amd64 += item.target.startsWith(QLatin1String("VCP\\Win\\X86\\amd64\\"));
         EXPECT_EQ(item.type, item.name == QLatin1String("KV37M") ? QLatin1String("EXEFILE") : QLatin1String("FILE"));
         // Every file's folder is one of the tree's directories.
-        if (item.place == Place::InstallRoot && item.target.contains(QLatin1Char('\\')))
+        if (item.place == Place::InstallRoot && item.target.contains(QLatin1Char('\\'))) {
             EXPECT_TRUE(installDirectories().contains(QLatin1String(kProductFolder) + QLatin1Char('\\') +
                                                       item.target.section(QLatin1Char('\\'), 0, -2)))
                 << qPrintable(item.target);
+        }
     }
     EXPECT_EQ(system, 4);
     EXPECT_EQ(driver, 72);
@@ -283,8 +284,9 @@ TEST_F(SetupRun, WritesTheTreeWithItsTextsStepsAndPauses)
         const QString path = item.place == Place::SystemDir
                                  ? system + "/" + item.target
                                  : root + "/" + nativeRelative(hostTarget(item), PathStyle::Posix);
-        if (item.name != QLatin1String("CONFIG"))
+        if (item.name != QLatin1String("CONFIG")) {
             EXPECT_EQ(readAll(path), MemoryPayload::content(item.name)) << qPrintable(path);
+        }
     }
     EXPECT_TRUE(QFileInfo(root + "/KV-37m").isExecutable());
     EXPECT_EQ(readAll(root + "/Setup"), QByteArray("the running installer"));

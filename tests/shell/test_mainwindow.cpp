@@ -251,10 +251,12 @@ TEST_F(MainWindow, TimeColumnFitsItsLongestText)
         const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
         const int need = grid->fontMetrics().horizontalAdvance(text) + margins;
         EXPECT_GE(grid->columnWidth(0), need) << text.toStdString();
-        if (need < 88)
+        if (need < 88) {
             EXPECT_EQ(grid->columnWidth(0), 88);
-        if (rows == 40)
+        }
+        if (rows == 40) {
             EXPECT_EQ(grid->columnWidth(0), 88);
+        }
         EXPECT_EQ(form.Panel1->width(), panelWidth + grid->columnWidth(0) - 88);
         // Both columns lie within the view: nothing is cut at the right.
         EXPECT_LE(grid->columnViewportPosition(1) + grid->columnWidth(1), grid->viewport()->width());

@@ -139,8 +139,9 @@ TEST_F(UnderWindowManager, TitleBarMaximisesAndRestoresEveryView)
         ASSERT_TRUE(spinUntil([&] { return !form.isMaximized() && form.size() == normal; }, 5000));
         spin(100);
         EXPECT_EQ(form.chartArea->size(), QSize(646, 334));
-        if (v.entry == form.N22)
+        if (v.entry == form.N22) {
             EXPECT_EQ(form.Chart2->width(), 323);
+        }
     }
 
     // The maximise button does the same. Its place depends on the theme: spots along the title

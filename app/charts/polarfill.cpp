@@ -51,6 +51,17 @@ void fillSlots(const SampleTable &table, int first, int last, long long slotCoun
     });
 }
 
+// Empties `s` and makes room for a point per row of the whole table's diagram (rows 2..);
+// returns its slot count.
+int startWholeTable(ChartSeries &s, const SampleTable &table)
+{
+    s.clear();
+    const int n = table.rowCount() - 2;
+    if (n > 0)
+        s.reserve(n);
+    return n;
+}
+
 } // namespace
 
 int polarAngle(long long i, long long slotCount)
@@ -79,28 +90,18 @@ int fillPolarDiagram(const SampleTable &table, const ChartSeries &series1, doubl
 void fillPolarSamples(const SampleTable &table, PolarChartData &out)
 {
     ChartSeries &p1 = out.PolarSeries1();
-    p1.clear();
-    const int first = 2, last = table.rowCount() - 1;
-    if (last < first)
-        return;
-    p1.reserve(last - first + 1);
-    double y = 0;
+    const int n = startWholeTable(p1, table);
+    double y = 0; // the value of the row just found to be a sample
     forEachSampleSlot(
-        first, last, last - first + 1,
-        [&](int r) { return table.valueState(r, &y) == SampleTable::ValueState::Number; },
+        2, n + 1, n, [&](int r) { return table.valueState(r, &y) == SampleTable::ValueState::Number; },
         [&](int r, double angle) { addLabelled(p1, angle, y, table, r); });
 }
 
 void fillPolarMeanCircle(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out)
 {
     ChartSeries &p2 = out.PolarSeries2();
-    p2.clear();
-    const int first = 2, last = table.rowCount() - 1;
-    if (last < first)
-        return;
-    p2.reserve(last - first + 1);
-    forEachSampleSlot(first, last, last - first + 1, drawnIn(series1),
-                      [&](int, double angle) { p2.add(angle, meanBr); });
+    const int n = startWholeTable(p2, table);
+    forEachSampleSlot(2, n + 1, n, drawnIn(series1), [&](int, double angle) { p2.add(angle, meanBr); });
 }
 
 void fillPolarRecord(const SampleTable &table, int first, int last, const ChartSeries &series1, double meanBr,

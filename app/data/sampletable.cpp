@@ -18,7 +18,6 @@ bool fitsLatin1(QStringView s)
     return true;
 }
 
-// The instrument's own "dd,dd": four digits over a hundred, the value the general reading gives.
 // n / 100 for every four-digit n, divided once when the program is built: a load instead of a
 // division for each of a million rows.
 struct Hundredths {
@@ -31,6 +30,7 @@ struct Hundredths {
 };
 constexpr Hundredths kHundredths;
 
+// The instrument's own "dd,dd": four digits over a hundred, the value the general reading gives.
 inline bool readInstrumentValue(const char *v, double &out)
 {
     const unsigned d0 = unsigned(v[0] - '0'), d1 = unsigned(v[1] - '0'), d3 = unsigned(v[3] - '0'),

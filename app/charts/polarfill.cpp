@@ -2,6 +2,8 @@
 
 #include "data/numtext.h"
 
+#include <algorithm>
+
 namespace kv {
 namespace {
 
@@ -97,11 +99,12 @@ void fillPolarSamples(const SampleTable &table, PolarChartData &out)
         [&](int r, double angle) { addLabelled(p1, angle, y, table, r); });
 }
 
-void fillPolarMeanCircle(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out)
+int fillPolarMeanCircle(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out)
 {
     ChartSeries &p2 = out.PolarSeries2();
     const int n = startWholeTable(p2, table);
     forEachSampleSlot(2, n + 1, n, drawnIn(series1), [&](int, double angle) { p2.add(angle, meanBr); });
+    return std::max(n, 0);
 }
 
 void fillPolarRecord(const SampleTable &table, int first, int last, const ChartSeries &series1, double meanBr,

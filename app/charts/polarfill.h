@@ -25,7 +25,8 @@ int fillPolarDiagram(const SampleTable &table, const ChartSeries &series1, doubl
 // samples from the table alone, radius = the cell's value: the same points as fillPolarDiagram's
 // when series1 holds the values themselves (no trend removed). The mean circle from series1.
 void fillPolarSamples(const SampleTable &table, PolarChartData &out);
-void fillPolarMeanCircle(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out);
+// fillPolarMeanCircle returns the polar row count, as fillPolarDiagram does.
+int fillPolarMeanCircle(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out);
 
 // Rows first..last only (one record of record navigation), L = last - first + 1 slotCount;
 // radius from series1 as above.

@@ -1,7 +1,5 @@
 #include "charts/tablerefresh.h"
 
-#include <algorithm>
-
 namespace kv {
 
 namespace {
@@ -17,12 +15,8 @@ TableRefresh compute(const SampleTable &table, BrStats br, bool removeTrend, boo
     double mean = br.mean;
     fillLineChart(table, removeTrend, mean, out.line);
     out.meanAfterLine = mean;
-    if (withSamples) {
-        out.polarRows = fillPolarDiagram(table, out.line.Series1(), mean, out.polar);
-    } else {
-        fillPolarMeanCircle(table, out.line.Series1(), mean, out.polar);
-        out.polarRows = std::max(0, table.rowCount() - 2);
-    }
+    out.polarRows = withSamples ? fillPolarDiagram(table, out.line.Series1(), mean, out.polar)
+                                : fillPolarMeanCircle(table, out.line.Series1(), mean, out.polar);
     return out;
 }
 

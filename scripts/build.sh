@@ -10,4 +10,5 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@"
 fi
-cmake --build "$dir" -- -j"$(nproc)"
+# KV_JOBS caps the compile jobs (several checkouts building at once on one machine).
+cmake --build "$dir" -- -j"${KV_JOBS:-$(nproc)}"

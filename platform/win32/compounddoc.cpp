@@ -36,8 +36,12 @@ template <class T> void release(T *&p)
 // The system's sentence for an error code, without the line break it ends with.
 std::wstring errorText(HRESULT hr)
 {
-    // Win32 errors wrapped in an HRESULT read better as themselves (ERROR_DISK_FULL, not its HRESULT).
-    const DWORD code = HRESULT_FACILITY(hr) == FACILITY_WIN32 ? DWORD(HRESULT_CODE(hr)) : DWORD(hr);
+    // Win32 errors wrapped in an HRESULT read better as themselves, and so do the storage errors
+    // below 0x100, which are Win32 codes too (STG_E_MEDIUMFULL is ERROR_DISK_FULL): Wine has texts
+    // for those only, and Windows' texts of some storage errors hold an unfilled "%1".
+    const bool win32Code = HRESULT_FACILITY(hr) == FACILITY_WIN32 ||
+                           (HRESULT_FACILITY(hr) == FACILITY_STORAGE && HRESULT_CODE(hr) < 0x100);
+    const DWORD code = win32Code ? DWORD(HRESULT_CODE(hr)) : DWORD(hr);
     wchar_t *text = nullptr;
     const DWORD n =
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -59,6 +63,15 @@ std::wstring temporaryBeside(const std::wstring &path)
 {
     static std::atomic<unsigned> counter{0};
     return path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) + L".tmp";
+}
+
+// Whether the disk that holds `file` is full, or as good as full: less than 64 KiB left.
+bool diskFull(const std::wstring &file)
+{
+    const auto cut = file.find_last_of(L"\\/");
+    const std::wstring folder = cut == std::wstring::npos ? L"." : file.substr(0, cut + 1);
+    ULARGE_INTEGER free{};
+    return GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr) && free.QuadPart < (64u << 10);
 }
 
 // Builds the container in `file`; S_OK or the first failure.
@@ -99,6 +112,9 @@ bool writeCompoundFile(const std::wstring &path, const std::wstring &streamName,
     ComScope com;
     const std::wstring temp = temporaryBeside(path);
     HRESULT hr = writeContainer(temp, streamName, bytes, size);
+    // Wine reports a full disk as a write fault: say which, it is what the user can mend.
+    if (FAILED(hr) && hr != STG_E_MEDIUMFULL && diskFull(temp))
+        hr = STG_E_MEDIUMFULL;
     if (SUCCEEDED(hr) && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         hr = HRESULT_FROM_WIN32(GetLastError());
     if (SUCCEEDED(hr))

@@ -7,7 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <gsf/gsf-infile-msole.h>
@@ -90,6 +94,32 @@ bool writeAll(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
 }
 
+// xlrd's reading of `path` holds every cell of `table`, exact, and empty cells where it has none.
+void expectTableRead(const QString &path, const kv::XlsTable &table)
+{
+    QString error;
+    const QJsonArray sheets = readXlsSheets(path, &error);
+    const std::string what = QFileInfo(path).fileName().toStdString();
+    ASSERT_EQ(sheets.size(), (table.rows + kv::kXlsRowsPerSheet - 1) / kv::kXlsRowsPerSheet)
+        << what << ": " << error.toStdString();
+    int row = 0;
+    for (const QJsonValue &sheet : sheets) {
+        for (const QJsonValue &r : sheet[QStringLiteral("rows")].toArray()) {
+            const QJsonArray cells = r.toArray();
+            ASSERT_EQ(cells.size(), table.columns) << what << " row " << row;
+            for (int c = 0; c < table.columns; ++c) {
+                double v = 0;
+                if (table.cell(row, c, &v))
+                    ASSERT_EQ(cells[c].toDouble(), v) << what << " row " << row << " col " << c;
+                else
+                    ASSERT_TRUE(cells[c].isNull()) << what << " row " << row << " col " << c;
+            }
+            ++row;
+        }
+    }
+    EXPECT_EQ(row, table.rows) << what;
+}
+
 TEST(XlsUnderWine, StreamsForWine)
 {
     ASSERT_FALSE(kExchange.isEmpty()) << "KV_XLS_EXCHANGE is not set (ctest sets it)";
@@ -121,26 +151,47 @@ TEST(XlsUnderWine, WineFilesMatchTheLinuxWriter)
         EXPECT_TRUE(fromWine.bytes == fromLinux.bytes) << name.toStdString() << ": Wine's stream differs from Linux's";
 
         // xlrd reads the container itself: every value back from Wine's file.
-        QString error;
-        const QJsonArray sheets = readXlsSheets(wine, &error);
-        const kv::XlsTable table = t.table(name);
-        ASSERT_EQ(sheets.size(), (table.rows + kv::kXlsRowsPerSheet - 1) / kv::kXlsRowsPerSheet) << error.toStdString();
-        int row = 0;
-        for (const QJsonValue &sheet : sheets) {
-            for (const QJsonValue &r : sheet[QStringLiteral("rows")].toArray()) {
-                const QJsonArray cells = r.toArray();
-                ASSERT_EQ(cells.size(), table.columns) << "row " << row;
-                for (int c = 0; c < table.columns; ++c) {
-                    double v = 0;
-                    if (table.cell(row, c, &v))
-                        ASSERT_EQ(cells[c].toDouble(), v) << name.toStdString() << " row " << row << " col " << c;
-                    else
-                        ASSERT_TRUE(cells[c].isNull()) << name.toStdString() << " row " << row << " col " << c;
-                }
-                ++row;
-            }
-        }
-        EXPECT_EQ(row, table.rows) << name.toStdString();
+        expectTableRead(wine, t.table(name));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// LibreOffice opens Wine's files and saves them again as .xls: its own writer keeps the doubles it
+// read, so xlrd's reading of its copies shows every value exactly as LibreOffice loaded it (its
+// text and ODF exports round to 15 digits).
+TEST(XlsUnderWine, LibreOfficeReadsWineFilesBack)
+{
+    ASSERT_FALSE(kExchange.isEmpty()) << "KV_XLS_EXCHANGE is not set (ctest sets it)";
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "soffice not found (deps/test-packages.txt installs libreoffice-calc-nogui)";
+    const QDir dir(kExchange);
+    QStringList inputs;
+    for (const QString &name : kNames)
+        inputs << dir.filePath(name + QStringLiteral("-wine.xls"));
+    if (!QFile::exists(inputs[0]))
+        GTEST_SKIP() << inputs[0].toStdString() << " was not written: Wine did not run the test win32";
+    QTemporaryDir out;
+    QProcess lo;
+    // A profile of its own: no clash with a LibreOffice the user has open, nothing left in $HOME.
+    lo.start(soffice,
+             QStringList{QStringLiteral("-env:UserInstallation=") +
+                             QUrl::fromLocalFile(out.filePath(QStringLiteral("profile"))).toString(),
+                         QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
+                         QStringLiteral("xls"), QStringLiteral("--outdir"), out.filePath(QStringLiteral("copies"))} +
+                 inputs);
+    ASSERT_TRUE(lo.waitForFinished(180000)) << "LibreOffice did not finish";
+    ASSERT_EQ(lo.exitCode(), 0) << lo.readAllStandardError().toStdString();
+    const Tables t;
+    for (const QString &name : kNames) {
+        const QString copy = out.filePath(QStringLiteral("copies/") + name + QStringLiteral("-wine.xls"));
+        ASSERT_TRUE(QFile::exists(copy)) << name.toStdString() << ": no copy\n"
+                                         << lo.readAllStandardOutput().toStdString()
+                                         << lo.readAllStandardError().toStdString();
+        expectTableRead(copy, t.table(name));
     }
 }
 

@@ -18,7 +18,8 @@ TEST(ReportContent, RecordsAreThoseRecordNavigationShowsWithItsStatistics)
     ASSERT_TRUE(s.ok);
     kv::BrStats whole;
     EXPECT_EQ(s.recordCount, kv::computeStatistics(t, 2, t.rowCount() - 1, whole).count);
-    EXPECT_EQ(s.stats.mean, whole.mean) << "divided by the rows, separators included, as the label does";
+    EXPECT_EQ(s.stats.mean, whole.mean) << "as the label shows it";
+    EXPECT_DOUBLE_EQ(s.stats.mean, (1.0 + 2.0 + 3.0 + 4.5 + 21.5 + 23.0) / 6) << "the samples' mean";
     ASSERT_EQ(int(s.records.size()), s.recordCount);
     ASSERT_EQ(s.recordCount, 5);
     for (int k = 1; k <= s.recordCount; ++k) {

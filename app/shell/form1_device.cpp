@@ -127,8 +127,10 @@ void TForm1::receiveReply(int count, const QByteArray &bytes)
         gridModel->edit([&](kv::SampleTable &t) { kv::parseFileContent(state.replyBuffer, t); });
         const bool indicator = kv::proto::isIndicatorSpeed(ComPort1->baudRate());
         state.tableFileName = state.currentDeviceFile;
-        state.tableInstrument = indicator ? QStringLiteral("KV-37m") : QStringLiteral("KV-52");
+        state.tableInstrument = indicator ? QStringLiteral("КВ-37м") : QStringLiteral("КВ-52");
         state.tableSerial = kv::proto::serialFromCell(selectedDeviceCell(), indicator);
+        state.tablePath.clear();
+        state.tableEdited = false;
         RefreshAfterFill(FillSource::Device, selectedDeviceCell() + QLatin1Char('\\') + state.currentDeviceFile);
         emit deviceReplyParsed('5');
     }

@@ -60,6 +60,8 @@ void TForm1::LoadCsvFile(const QString &path)
         return;
     }
     state.tableFileName = QFileInfo(path).fileName();
+    state.tablePath = path;
+    state.tableEdited = false;
     state.tableInstrument.clear();
     state.tableSerial.clear();
     kv::TableRefresh ready = refresh.finish();
@@ -84,5 +86,12 @@ void TForm1::N132Click()
 
 void TForm1::SaveTableToCsv(int first, int last)
 {
-    kv::saveTableToCsv(StringGrid1->table(), first, last, *csvSaveUi, today());
+    const kv::CsvSaveResult res = kv::saveTableToCsv(StringGrid1->table(), first, last, *csvSaveUi, today());
+    // A file written with the whole table and nothing else now holds what the table holds.
+    const bool whole = first == 2 && last == StringGrid1->RowCount() - 1;
+    if (whole && (res.outcome == kv::CsvSaveOutcome::Created || res.outcome == kv::CsvSaveOutcome::Overwritten)) {
+        state.tableFileName = QFileInfo(res.path).fileName();
+        state.tablePath = res.path;
+        state.tableEdited = false;
+    }
 }

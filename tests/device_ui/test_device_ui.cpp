@@ -340,6 +340,13 @@ TEST_F(DeviceUi, OpenDownloadReturnAndClose)
     EXPECT_EQ(form->state.recordCount, 2);
     EXPECT_DOUBLE_EQ(form->state.br.maximum, 6.0);
     EXPECT_DOUBLE_EQ(form->state.br.minimum, 5.25);
+    // What the report names: the instrument as the manuals write it, its serial number, and
+    // no file on disk (the date comes from the instrument's date name).
+    EXPECT_EQ(form->state.tableInstrument, QStringLiteral("КВ-37м"));
+    EXPECT_EQ(form->state.tableSerial, QStringLiteral("00123"));
+    EXPECT_EQ(form->state.tableFileName, QStringLiteral("20140203.CSV"));
+    EXPECT_TRUE(form->state.tablePath.isEmpty());
+    EXPECT_FALSE(form->state.tableEdited);
     EXPECT_GE(form->Chart1->data.series[0].count(), 3);
     EXPECT_FALSE(form->Chart2->data.series[0].empty());
     EXPECT_TRUE(form->N13->isEnabled());

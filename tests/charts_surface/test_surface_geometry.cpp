@@ -348,3 +348,159 @@ TEST(SurfaceAxes, LabelsKeepApartInsideTheWidgetWithRoundSteps)
                 }
             }
 }
+
+namespace {
+
+// Whether a rectangle and the box's outline on screen (the hull of its corners) overlap: they
+// do unless some edge normal of either separates them.
+bool overlapsBox(const QRectF &r, const kv::SurfaceProjection &p)
+{
+    const kv::SurfaceBox &b = p.box();
+    std::vector<QPointF> c;
+    for (int i = 0; i < 8; ++i)
+        c.push_back(p.map(i & 1 ? b.xMax : 0, i & 2 ? b.yMax : b.yMin, i & 4 ? b.zMax : 0));
+    std::vector<QPointF> axes = {{1, 0}, {0, 1}};
+    for (size_t i = 0; i < c.size(); ++i)
+        for (size_t j = i + 1; j < c.size(); ++j)
+            axes.push_back({c[j].y() - c[i].y(), c[i].x() - c[j].x()}); // every pair holds the hull's edges
+    const QPointF rc[] = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()};
+    for (const QPointF &a : axes) {
+        const double len = std::hypot(a.x(), a.y());
+        if (len < 1e-9)
+            continue;
+        double r0 = 1e300, r1 = -1e300, h0 = 1e300, h1 = -1e300;
+        for (const QPointF &q : rc) {
+            r0 = std::min(r0, QPointF::dotProduct(q, a) / len);
+            r1 = std::max(r1, QPointF::dotProduct(q, a) / len);
+        }
+        for (const QPointF &q : c) {
+            h0 = std::min(h0, QPointF::dotProduct(q, a) / len);
+            h1 = std::max(h1, QPointF::dotProduct(q, a) / len);
+        }
+        if (r0 >= h1 - 0.5 || r1 <= h0 + 0.5)
+            return false;
+    }
+    return true;
+}
+
+// The box's outline on screen: the convex hull of its corners.
+std::vector<QPointF> outlineOf(const kv::SurfaceProjection &p)
+{
+    const kv::SurfaceBox &b = p.box();
+    std::vector<QPointF> c;
+    for (int i = 0; i < 8; ++i)
+        c.push_back(p.map(i & 1 ? b.xMax : 0, i & 2 ? b.yMax : b.yMin, i & 4 ? b.zMax : 0));
+    // Gift wrapping from the leftmost corner.
+    std::vector<QPointF> hull;
+    size_t start = 0;
+    for (size_t i = 1; i < c.size(); ++i)
+        if (c[i].x() < c[start].x())
+            start = i;
+    size_t cur = start;
+    do {
+        hull.push_back(c[cur]);
+        size_t next = (cur + 1) % c.size();
+        for (size_t i = 0; i < c.size(); ++i) {
+            const QPointF u = c[next] - c[cur], v = c[i] - c[cur];
+            const double cross = u.x() * v.y() - u.y() * v.x();
+            if (cross < 0 || (cross == 0 && QPointF::dotProduct(v, v) > QPointF::dotProduct(u, u)))
+                next = i;
+        }
+        cur = next;
+    } while (cur != start && hull.size() <= c.size());
+    return hull;
+}
+
+double pointToSegment(QPointF q, QPointF a, QPointF b)
+{
+    const QPointF d = b - a;
+    const double len2 = QPointF::dotProduct(d, d);
+    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(q - a, d) / len2, 0.0, 1.0) : 0;
+    const QPointF e = a + d * t - q;
+    return std::hypot(e.x(), e.y());
+}
+
+// Distance between a rectangle and a convex outline that it does not overlap.
+double rectToOutline(const QRectF &r, const std::vector<QPointF> &hull)
+{
+    const QPointF rc[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+    double best = 1e300;
+    for (size_t i = 0; i < hull.size(); ++i)
+        for (int k = 0; k < 4; ++k) {
+            best = std::min(best, pointToSegment(rc[k], hull[i], hull[(i + 1) % hull.size()]));
+            best = std::min(best, pointToSegment(hull[i], rc[k], rc[(k + 1) % 4]));
+        }
+    return best;
+}
+
+} // namespace
+
+TEST(SurfaceAxes, LabelsFollowTheirEdgesTurnedAndZoomed)
+{
+    // The six cameras and turned, tilted and zoomed ones: every label stands beside the point of
+    // the edge it labels, off the box, in the order of its axis; labels of one axis side by side
+    // keep a digit's width (8) apart; an axis whose edge shows long on screen keeps two labels.
+    std::vector<kv::SurfaceCamera> cameras(std::begin(kCameras), std::end(kCameras));
+    for (kv::SurfaceCamera c : {kv::SurfaceCamera{45, 315, 70, 50},
+                                {45, 315, 50, 50},
+                                {-45, 330, 40, 50},
+                                {30, 300, 100, 50},
+                                {-75, 290, 60, 50},
+                                {60, 345, 35, 50},
+                                {20, 355, 55, 50}})
+        cameras.push_back(c);
+    const struct {
+        int length, width, depth;
+    } grids[] = {{12, 3, 25}, {12, 6, 50}, {40, 16, 40}, {999, 99, 10}};
+    for (const auto &gr : grids)
+        for (QSizeF size : {QSizeF(625, 282), QSizeF(1259, 880)})
+            for (kv::SurfaceCamera cam : cameras) {
+                cam.depthPercent = gr.depth;
+                const kv::SurfaceGrid g{gr.length, gr.width,
+                                        std::vector<double>(size_t(gr.length + 1) * size_t(gr.width + 1), 10.0)};
+                const SurfaceFrame f = frameOf(g, cam, size, 1.0);
+                SCOPED_TRACE(testing::Message()
+                             << gr.length << "x" << gr.width << " at " << size.width() << " rot " << cam.rotation
+                             << " elev " << cam.elevation << " zoom " << cam.zoomPercent);
+                const QRectF widget(QPointF(0, 0), size);
+                const std::vector<QPointF> outline = outlineOf(f.projection);
+                std::map<kv::SurfaceAxis, int> perAxis;
+                for (size_t i = 0; i < f.labels.size(); ++i) {
+                    const kv::SurfaceLabel &a = f.labels[i];
+                    ++perAxis[a.axis];
+                    EXPECT_TRUE(widget.contains(a.rect)) << a.text.toStdString();
+                    EXPECT_FALSE(overlapsBox(a.rect, f.projection)) << a.text.toStdString();
+                    // Close to the box and across from its tick along the edge (slid at most a
+                    // label's length), not in a row or column of its own.
+                    const kv::SurfaceLine &edge = f.axisEdges[size_t(a.axis)];
+                    const double dist = rectToOutline(a.rect, outline);
+                    EXPECT_LE(dist, 16) << a.text.toStdString();
+                    const QPointF d = edge.b - edge.a;
+                    const double len = std::hypot(d.x(), d.y());
+                    if (len > 1) {
+                        const QPointF u = d / len;
+                        const double along = std::abs(QPointF::dotProduct(a.rect.center() - a.tick, u));
+                        EXPECT_LE(along, std::abs(u.x()) * a.rect.width() + std::abs(u.y()) * a.rect.height() + 1)
+                            << a.text.toStdString();
+                    }
+                    for (size_t j = i + 1; j < f.labels.size(); ++j) {
+                        const kv::SurfaceLabel &b = f.labels[j];
+                        if (b.axis != a.axis)
+                            continue;
+                        EXPECT_FALSE(a.rect.adjusted(-4, -1, 4, 1).intersects(b.rect.adjusted(-4, -1, 4, 1)))
+                            << a.text.toStdString() << " touches " << b.text.toStdString();
+                        const QPointF u = edge.b - edge.a;
+                        EXPECT_EQ(a.value < b.value, QPointF::dotProduct(a.rect.center() - b.rect.center(), u) < 0)
+                            << a.text.toStdString() << " and " << b.text.toStdString() << " out of order";
+                    }
+                }
+                for (size_t k = 0; k < 3; ++k) {
+                    const kv::SurfaceLine &e = f.axisEdges[k];
+                    const QPointF d = e.b - e.a;
+                    const QRectF roomy = widget.adjusted(30, 30, -30, -30); // room for labels on every side
+                    if (std::hypot(d.x(), d.y()) >= 60 && roomy.contains(e.a) && roomy.contains(e.b)) {
+                        EXPECT_GE(perAxis[kv::SurfaceAxis(k)], 2) << "axis " << k;
+                    }
+                }
+            }
+}

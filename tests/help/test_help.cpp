@@ -1,15 +1,18 @@
 // "Справка": each item opens its manual beside the program, and the built manuals are real
 // PDFs whose text (Cyrillic included) can be extracted.
 #include "shell/form1.h"
+#include "support/messagebox.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -63,6 +66,68 @@ TEST(Help, EachItemOpensItsManualBesideTheProgramWhateverTheCurrentFolder)
         EXPECT_TRUE(QFileInfo::exists(opened[0])) << "the build puts the manual there";
     }
     QDir::setCurrent(before);
+}
+
+// The real opener (xdg-open on PATH) behind the menu item: where it is missing or finds no
+// viewer, a message box names the manual's path so that it can be opened by hand; where it
+// opens the file, nothing is shown.
+TEST(Help, AManualThatDoesNotOpenIsNamedInAMessage)
+{
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir bin;
+    const QString argFile = bin.filePath(QStringLiteral("arg"));
+    const struct {
+        const char *name;
+        const char *standIn; // the xdg-open on PATH, none when null
+        const char16_t *cause;
+    } cases[] = {
+        {"no xdg-open", nullptr, u"xdg-utils"},
+        {"no viewer", "echo \"$1\" >\"$0.arg\"; echo 'xdg-open: no method available' >&2; exit 3",
+         u"нет программы просмотра PDF"},
+        {"opened", "echo \"$1\" >\"$0.arg\"; exit 0", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+        QFile::remove(opener);
+        QFile::remove(opener + QStringLiteral(".arg"));
+        if (c.standIn) {
+            QFile f(opener);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\n" + QByteArray(c.standIn) + "\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        TForm1 form;
+        form.show();
+        kvtest::BoxSeen seen;
+        if (c.cause)
+            kvtest::answerNextBox([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); }, &seen);
+        qputenv("PATH", bin.path().toLocal8Bit()); // the opener is looked up as it starts
+        form.findChild<QAction *>(QStringLiteral("N42"))->trigger();
+        qputenv("PATH", path);
+        // The opener's answer comes back through the event loop.
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired() && !seen.shown &&
+               !(c.standIn && !c.cause && QFileInfo::exists(opener + QStringLiteral(".arg"))))
+            QTest::qWait(20);
+        QTest::qWait(200); // an answer that should not come has had its time
+        const QString manual = besideProgram("KV-37m manual.pdf");
+        if (c.standIn) {
+            QFile arg(opener + QStringLiteral(".arg"));
+            ASSERT_TRUE(arg.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromLocal8Bit(arg.readAll()).trimmed(), manual) << "one argument, the manual";
+        }
+        if (!c.cause) {
+            EXPECT_FALSE(seen.shown);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            continue;
+        }
+        ASSERT_TRUE(seen.shown);
+        EXPECT_TRUE(seen.text.contains(QString::fromUtf16(c.cause))) << seen.text.toStdString();
+        EXPECT_TRUE(seen.text.contains(manual)) << seen.text.toStdString();
+        EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Не удалось открыть руководство"))) << seen.text.toStdString();
+    }
 }
 
 TEST(Help, BuiltManualsAreValidPdfsWithSearchableRussianText)

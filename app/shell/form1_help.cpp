@@ -12,21 +12,20 @@ namespace {
 // What the user reads when a manual did not open: the cause, and the file to open by hand.
 QString cannotOpenText(platform::ShellOpenFailure why, const QString &path)
 {
+    QString cause;
     switch (why) {
     case platform::ShellOpenFailure::Missing:
         return QStringLiteral("Файл руководства не найден:\n%1").arg(path);
     case platform::ShellOpenFailure::NoOpener:
-        return QStringLiteral("Не удалось открыть руководство: не найдена программа xdg-open, которая открывает "
-                              "документы (в Debian это пакет xdg-utils).\n\n"
-                              "Откройте файл программой просмотра PDF:\n%1")
-            .arg(path);
+        cause = QStringLiteral("Не найдена программа xdg-open, которая открывает документы (в Debian это пакет "
+                               "xdg-utils).");
+        break;
     case platform::ShellOpenFailure::Failed:
+        cause = QStringLiteral("В системе нет программы просмотра PDF, или она не смогла открыть файл.");
         break;
     }
-    return QStringLiteral("Не удалось открыть руководство: в системе нет программы просмотра PDF, или она не "
-                          "смогла открыть файл.\n\n"
-                          "Откройте файл программой просмотра PDF:\n%1")
-        .arg(path);
+    return QStringLiteral("Не удалось открыть руководство.\n%1\n\nОткройте файл программой просмотра PDF:\n%2")
+        .arg(cause, path);
 }
 
 void openManual(TForm1 &form, const QString &name)

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -101,8 +103,21 @@ TEST(Help, AManualThatDoesNotOpenIsNamedInAMessage)
         TForm1 form;
         form.show();
         kvtest::BoxSeen seen;
+        // KV_SCREENSHOT_DIR: the message as the manual shows it, with its title bar under a
+        // window manager.
+        const QString shots = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+        const QString shot = QStringLiteral("%1/manual_not_opened_%2.png").arg(shots, QString::fromUtf8(c.name));
         if (c.cause)
-            kvtest::answerNextBox([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Return); }, &seen);
+            kvtest::answerNextBox(
+                [&](QMessageBox *box) {
+                    if (!shots.isEmpty()) {
+                        QTest::qWait(300);
+                        const QRect r = box->frameGeometry();
+                        QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(shot);
+                    }
+                    QTest::keyClick(box, Qt::Key_Return);
+                },
+                &seen);
         qputenv("PATH", bin.path().toLocal8Bit()); // the opener is looked up as it starts
         form.findChild<QAction *>(QStringLiteral("N42"))->trigger();
         qputenv("PATH", path);
@@ -151,7 +166,8 @@ TEST(Help, BuiltManualsAreValidPdfsWithSearchableRussianText)
 }
 
 // The manuals quote the menus as the program shows them, spelling and all: every caption of
-// the main and popup menus in the program manual, and those each instrument manual names.
+// the main and popup menus and the export buttons' hints in the program manual, and the
+// captions each instrument manual names.
 TEST(Help, ManualsQuoteTheMenuCaptionsExactly)
 {
     TForm1 form;
@@ -174,6 +190,9 @@ TEST(Help, ManualsQuoteTheMenuCaptionsExactly)
             l << a->text();
         return l;
     };
+    // The program manual also names the export buttons by their hints (the 3D bar's among them).
+    for (const QPushButton *b : {form.BitBtn9, form.BitBtn10, form.BitBtn11, form.BitBtn12})
+        all << b->toolTip();
     const QList<QAction *> device = {form.N11, form.MenuItem21, form.MenuItem22, form.MenuItem23, form.N131};
     const struct {
         const char *file;

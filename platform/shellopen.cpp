@@ -32,13 +32,15 @@ void shellOpenWatched(const QString &path, QObject *context, std::function<void(
     p->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(p, &QProcess::errorOccurred, p, [p, failed](QProcess::ProcessError e) {
         if (e != QProcess::FailedToStart)
-            return; // a crash ends in finished() as well
+            return; // a crash or a kill ends in finished() as well
         p->deleteLater();
         failed(ShellOpenFailure::NoOpener);
     });
+    // Only an exit code tells of a failure: a killed xdg-open is what the program's own end does
+    // to one still waiting for its viewer, from inside the destruction of `context`.
     QObject::connect(p, &QProcess::finished, p, [p, failed](int code, QProcess::ExitStatus status) {
         p->deleteLater();
-        if (status != QProcess::NormalExit || code != 0)
+        if (status == QProcess::NormalExit && code != 0)
             failed(ShellOpenFailure::Failed);
     });
     p->start(QStringLiteral("xdg-open"), {path});

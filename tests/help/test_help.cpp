@@ -145,6 +145,40 @@ TEST(Help, AManualThatDoesNotOpenIsNamedInAMessage)
     }
 }
 
+// Without a desktop session xdg-open waits for the viewer it started. Closing the program
+// meanwhile neither hangs nor shows a message, and the viewer stays open.
+TEST(Help, AViewerStillOpenOutlivesTheProgram)
+{
+    QTemporaryDir bin;
+    const QString opener = bin.filePath(QStringLiteral("xdg-open")), viewerPid = opener + QStringLiteral(".pid");
+    {
+        QFile f(opener);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nsleep 60 &\necho $! >\"$0.pid\"\nwait\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    {
+        TForm1 form;
+        form.show();
+        qputenv("PATH", (bin.path() + QStringLiteral(":/usr/bin:/bin")).toLocal8Bit());
+        form.findChild<QAction *>(QStringLiteral("N41"))->trigger();
+        qputenv("PATH", path);
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired() && QFileInfo(viewerPid).size() == 0)
+            QTest::qWait(20);
+        ASSERT_GT(QFileInfo(viewerPid).size(), 0) << "the stand-in started its viewer";
+        QTest::qWait(100);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    } // the window goes, and with it the xdg-open it waits for
+    QFile f(viewerPid);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString pid = QString::fromLatin1(f.readAll()).trimmed();
+    EXPECT_EQ(QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-0"), pid}), 0) << "the viewer is still open";
+    QProcess::execute(QStringLiteral("kill"), {pid});
+}
+
 TEST(Help, BuiltManualsAreValidPdfsWithSearchableRussianText)
 {
     for (const Manual &m : kManuals) {

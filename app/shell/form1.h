@@ -261,7 +261,8 @@ public:
     void N42Click();
     void N43Click();
     void N44Click();
-    // The shell's "Open" for the manuals; tests replace it (default: platform::shellOpen).
+    // The shell's "Open" for the manuals; tests replace it (default: platform::shellOpenWatched).
+    // A manual that does not open is named in a message with its path, to be opened by hand.
     std::function<bool(const QString &)> shellOpen;
 
     // ---- settings file (settings.cpp) -------------------------------------------------

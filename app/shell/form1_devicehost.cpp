@@ -8,6 +8,8 @@
 #include "charts/widgets/polarchart.h"
 #include "data/widgets/samplegrid.h"
 
+#include <QLabel>
+
 kv::ComPort &TForm1::devicePort()
 {
     return *ComPort1;
@@ -21,6 +23,9 @@ LinkState &TForm1::link()
 void TForm1::clearCharts()
 {
     resetLineAndPolar(); // record panel, line chart series 0..3, polar series
+    // The statistics label goes with the chart it sums up: numbers beside an empty chart would
+    // describe samples no longer shown.
+    Chart1->Label2->clear();
     undoChartZooms();
     Chart2->undoZoom();
     // The polar diagram keeps one point far outside its radius, so that the empty chart

@@ -9,6 +9,7 @@
 #include "device/widgets/form3.h"
 #include "platform/registry.h"
 #include "shell/form1.h"
+#include "support/language.h"
 #include "support/messagebox.h"
 #include "support/simulator.h"
 
@@ -561,10 +562,23 @@ TEST_F(DeviceUi, ClockSynchronisationSendsEachInstrumentItsSequence)
         start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,clock=2020-01-01T00:00:00"),
                QStringLiteral("--scanner"), QStringLiteral("serial=00456,clock=2020-01-01T00:00:00")}));
     dialog->clock = [] { return QDateTime(QDate(2014, 2, 3), QTime(9, 5, 7)); }; // a Monday
+    // Samples on the chart with their statistics label, from a file.
+    QTemporaryDir csvDir;
+    const QString csv = csvDir.filePath(QStringLiteral("two.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("10:00:01;45,00\r\n10:00:02;05,50\r\n");
+    }
+    form->LoadCsvFile(csv);
+    ASSERT_TRUE(form->Chart1->Label2->text().startsWith(QStringLiteral("Br max =45,00")));
     form->N11Click();
     ASSERT_TRUE(dialog->Button2->isEnabled());
     const int before = sim.commands().size();
     dialog->Button2Click();
+    // The chart is emptied and the label with it.
+    EXPECT_TRUE(form->Chart1->data.Series1().empty());
+    EXPECT_TRUE(form->Chart1->Label2->text().isEmpty()) << form->Chart1->Label2->text().toStdString();
     ASSERT_TRUE(sim.waitForCommands(before + 8, 3000)); // 2 and 3 to each, then the rescan
 
     for (int i = 0; i < 2; ++i) {
@@ -611,10 +625,44 @@ TEST_F(DeviceUi, UnplugDuringDownloadLeavesAUsableProgram)
     EXPECT_EQ(grid()->popupMenu(), form->PopupMenu2);
     EXPECT_FALSE(form->statusText().startsWith(QStringLiteral(" Загрузка файла:")));
 
+    const QString oldPort = sim.ports()[0].port;
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(kvtest::latinLettersLeft(errors[0], {oldPort}), QString()) << errors[0].toStdString();
+    EXPECT_EQ(form->state.selectedPort, kNoPortSelected); // the lost port is forgotten
+
     // The instrument is gone: the device list says so, and the program goes on.
     form->N11Click();
     EXPECT_EQ(dialog->Cells(0, 1), QStringLiteral("Устройства не обнаружены"));
     dialog->close();
+
+    // Plugged in again, under another port name: the next search finds it there, with no
+    // error box about the old port, and it opens as any instrument does.
+    // The system would give the freed name out again: a stand-in holds it meanwhile, and lets it
+    // go again, so that the old name names no port at all.
+    auto standIn = std::make_unique<ExtraSim>();
+    QTemporaryDir otherRegistry;
+    ASSERT_TRUE(standIn->start(otherRegistry.path() + QStringLiteral("/r.reg"), {QStringLiteral("--indicator"), {}}));
+    ExtraSim replugged;
+    ASSERT_TRUE(replugged.start(sim.registryPath(), {QStringLiteral("--indicator"), QStringLiteral("serial=00123")}));
+    ASSERT_NE(replugged.port, oldPort);
+    standIn.reset();
+    errors.clear();
+    form->N11Click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(dialog->RowCount(), 2);
+    EXPECT_EQ(dialog->Cells(0, 1), QStringLiteral(" KV-37m  SN00123"));
+    EXPECT_EQ(dialog->Cells(1, 1), replugged.port);
+    EXPECT_EQ(dialog->Button1->text(), QStringLiteral("Открыть"));
+    dialog->Button1Click();
+    ASSERT_TRUE(
+        spinUntil([&] { return form->statusText().contains(QStringLiteral("подключен по ") + replugged.port); }, 5000))
+        << form->statusText().toStdString();
+    EXPECT_EQ(form->state.selectedPort, replugged.port);
+    form->N11Click(); // and the search after that reopens the new port without a word
+    EXPECT_TRUE(form->ComPort1->connected());
+    EXPECT_EQ(form->ComPort1->port(), replugged.port);
+    dialog->close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(DeviceUi, DownloadThatNeverCompletesIsAbandonedThroughTheDeviceList)
@@ -781,7 +829,10 @@ TEST_F(DeviceUi, InstrumentManualPictures)
     };
     const Views instruments[] = {
         {0, "kv37m", "20141003.CSV", {{form->N32, "line"}, {form->N22, "polar"}, {form->N35, "records"}}},
-        {1, "kv52", "20141015.CSV", {{form->N23, "contour3x12"}, {form->N24, "contour6x12"}, {form->N26, "surface6x12"}}}};
+        {1,
+         "kv52",
+         "20141015.CSV",
+         {{form->N23, "contour3x12"}, {form->N24, "contour6x12"}, {form->N26, "surface6x12"}}}};
     for (const Views &v : instruments) {
         const QString prefix = QString::fromLatin1(v.prefix);
         if (!dialog->isVisible())

@@ -57,6 +57,9 @@ public:
     // Reopens the selected connection after probes left the port closed or renamed, at the
     // connection's own speed; a failure is shown unless quiet.
     void reopenConnection(bool quiet = false);
+    // The open connection was lost (its port failed and is closed): no port is selected any
+    // more, the green flag goes and the open/close button follows.
+    void forgetConnection();
 
 protected:
     void reject() override;

@@ -44,6 +44,13 @@ void TForm3::reopenConnection(bool quiet)
     }
 }
 
+void TForm3::forgetConnection()
+{
+    host_->link().selectedPort = kNoPortSelected;
+    StringGrid1->viewport()->update();
+    updateOpenButton(Row());
+}
+
 void TForm3::Button3Click()
 {
     ScanDevices(true);

@@ -665,6 +665,93 @@ TEST_F(DeviceUi, UnplugDuringDownloadLeavesAUsableProgram)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// «Открыть» on a file that is no data file while an instrument's list is shown: the message, and
+// nothing else changes, the connection, its list and its status line included.
+TEST_F(DeviceUi, AFileThatIsNoDataFileKeepsTheInstrument)
+{
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=0")}));
+    writeFile(0, "20140203.CSV", kTwoRecords);
+    ASSERT_NO_FATAL_FAILURE(openInstrument(0));
+    const QString line = form->statusText();
+    const int panelWidth = form->Panel1->width();
+    QTemporaryDir dir;
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 50; ++i)
+            f.write("Measurement notes, not a table: WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\r\n");
+    }
+    form->chooseOpenFile = [&] { return notes; };
+    form->N12Click();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Файл notes.txt не загружен: в строке 1 ")))
+        << errors[0].toStdString();
+    EXPECT_EQ(kvtest::latinLettersLeft(errors[0],
+                                       {QStringLiteral("notes.txt"), QStringLiteral("Br"), QStringLiteral("nt,no")}),
+              QString())
+        << errors[0].toStdString();
+    EXPECT_EQ(form->statusText(), line);
+    EXPECT_EQ(form->state.selectedPort, sim.ports()[0].port);
+    EXPECT_TRUE(form->ComPort1->connected());
+    EXPECT_FALSE(form->state.tableMode);
+    EXPECT_EQ(grid()->Cells(0, 1), QStringLiteral("20140203.CSV"));
+    EXPECT_EQ(form->Panel1->width(), panelWidth);
+    // The instrument still answers: its file downloads.
+    errors.clear();
+    grid()->setRow(1);
+    form->StringGrid1DblClick();
+    ASSERT_TRUE(spinUntil([&] { return form->statusText().contains(QStringLiteral("Количество записей")); }, 3000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The two fault messages as the user sees them, in real message boxes over the window: the lost
+// link and a file that is no data file. Runs only with KV_SCREENSHOT_DIR set.
+TEST_F(DeviceUi, FaultMessageScreenshots)
+{
+    const QString out = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "KV_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    ASSERT_NO_FATAL_FAILURE(
+        start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=1,bytes=200000,hangup=20000")}));
+    ASSERT_NO_FATAL_FAILURE(openInstrument(0));
+    form->messageSink = nullptr; // the program's own message box
+    auto shootAndClose = [&](const QString &name, kvtest::BoxSeen *seen) {
+        kvtest::answerNextBox(
+            [&, name](QMessageBox *box) {
+                kvtest::spin(400);
+                QGuiApplication::primaryScreen()
+                    ->grabWindow(0)
+                    .copy(form->frameGeometry().adjusted(-20, -20, 20, 60))
+                    .save(out + QLatin1Char('/') + name);
+                box->accept();
+            },
+            seen);
+    };
+    kvtest::BoxSeen unplug;
+    shootAndClose(QStringLiteral("unplug_message.png"), &unplug);
+    grid()->setRow(1);
+    form->StringGrid1DblClick();
+    ASSERT_TRUE(spinUntil([&] { return unplug.shown; }, 10000));
+    EXPECT_TRUE(unplug.text.startsWith(QStringLiteral("Связь с прибором прервана"))) << unplug.text.toStdString();
+
+    QTemporaryDir dir;
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Measurement notes, not a table\r\n");
+    }
+    kvtest::BoxSeen conversion;
+    shootAndClose(QStringLiteral("conversion_message.png"), &conversion);
+    form->chooseOpenFile = [&] { return notes; };
+    form->N12Click();
+    EXPECT_TRUE(conversion.shown);
+    EXPECT_TRUE(conversion.text.startsWith(QStringLiteral("Файл notes.txt не загружен")))
+        << conversion.text.toStdString();
+}
+
 TEST_F(DeviceUi, DownloadThatNeverCompletesIsAbandonedThroughTheDeviceList)
 {
     ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=0")}));

@@ -314,6 +314,7 @@ public:
     void showFileList() override;
     void showNoInstrument() override;
     void setTableEnabled(bool on) override;
+    void connectionLost() override;
     bool downloadOutstanding = false; // a download request awaits its reply
 
     // ---- messages and stand-ins for tests ---------------------------------------------

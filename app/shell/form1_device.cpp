@@ -19,19 +19,9 @@ void TForm1::initDeviceLink()
     ComPort1->setBaudRate(kv::ComPort::kIndicatorBaud);
     connect(ComPort1, &kv::ComPort::rxChar, this, &TForm1::ComPort1RxChar);
     connect(ComPort1, &kv::ComPort::failed, this, [this](const QString &cause) {
-        // An unplugged instrument or a failing port: the port is closed already. What the
-        // table shows stays; a deletion or cascade in progress is given up. The connection is
-        // forgotten with its port: the instrument may come back under another name, and the
-        // next search must find it there instead of reopening a port that is gone.
+        // An unplugged instrument or a failing port: the port is closed already.
         const QString port = ComPort1->port();
-        state.replyBuffer.clear();
-        state.linkState = 2;
-        if (deviceList)
-            deviceList->forgetConnection();
-        else
-            state.selectedPort = kNoPortSelected;
-        StringGrid1->setEnabled(true);
-        setStatusText(QStringLiteral(" Связь с прибором прервана"));
+        connectionLost();
         showError(QStringLiteral("Связь с прибором прервана, порт %1 закрыт.\n%2").arg(port, cause));
     });
     // Opening a CSV file ends the instrument connection.

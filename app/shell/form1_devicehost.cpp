@@ -7,6 +7,7 @@
 #include "charts/widgets/mapchart.h"
 #include "charts/widgets/polarchart.h"
 #include "data/widgets/samplegrid.h"
+#include "device/widgets/form3.h"
 
 #include <QLabel>
 
@@ -58,6 +59,24 @@ void TForm1::showNoInstrument()
     Chart1->data.series[0].clear();
     Chart1->data.series[1].clear();
     Chart1->refresh();
+}
+
+void TForm1::connectionLost()
+{
+    // The instrument may come back under another port name: the next search finds it there
+    // instead of reopening a port that is gone. A deletion or cascade in progress is given up,
+    // and a download cut off leaves the old list, which is a list again.
+    state.selectedPort = kNoPortSelected;
+    if (deviceList)
+        deviceList->forgetConnection();
+    state.replyBuffer.clear();
+    state.linkState = 2;
+    if (downloadOutstanding) {
+        downloadOutstanding = false;
+        enterFileListMode();
+    }
+    StringGrid1->setEnabled(true);
+    setStatusText(QStringLiteral(" Связь с прибором прервана"));
 }
 
 void TForm1::setTableEnabled(bool on)

@@ -31,13 +31,6 @@ void TForm1::connectFileOps()
         if (kind == '5')
             downloadOutstanding = false;
     });
-    // A download cut off by an unplugged instrument: the old list stays and is a list again.
-    connect(ComPort1, &kv::ComPort::failed, this, [this] {
-        if (downloadOutstanding) {
-            downloadOutstanding = false;
-            enterFileListMode();
-        }
-    });
 }
 
 void TForm1::N11Click()

@@ -795,6 +795,35 @@ TEST_F(DeviceUi, DownloadThatNeverCompletesIsAbandonedThroughTheDeviceList)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// The instrument goes while its port is closed (the probes of a search close it): the search
+// after that finds its port gone, forgets the connection and says so on the status line, with
+// no message box; the dialog's timer does the same once a second.
+TEST_F(DeviceUi, AConnectionWhosePortIsGoneIsForgottenBySearching)
+{
+    for (const bool timer : {false, true}) {
+        SCOPED_TRACE(timer ? "timer" : "Прием данных");
+        ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=0")}));
+        ASSERT_NO_FATAL_FAILURE(openInstrument(0));
+        if (timer)
+            form->N11Click();
+        form->ComPort1->close();
+        sim.stop();
+        errors.clear();
+        if (timer) {
+            ASSERT_TRUE(spinUntil([&] { return form->state.selectedPort == kNoPortSelected; }, 3000));
+        } else {
+            form->N11Click();
+        }
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(form->state.selectedPort, kNoPortSelected);
+        EXPECT_EQ(form->statusText(), QStringLiteral(" Связь с прибором прервана"));
+        EXPECT_EQ(dialog->Cells(0, 1), QStringLiteral("Устройства не обнаружены"));
+        EXPECT_TRUE(grid()->isEnabled()); // the last list stays to be read
+        dialog->close();
+        form.reset();
+    }
+}
+
 TEST_F(DeviceUi, OpenOnAVanishedPortShowsThePortErrorAndKeepsTheDialog)
 {
     ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123")}));

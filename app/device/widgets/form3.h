@@ -55,10 +55,10 @@ public:
     // none shows it): the main window's "Возврат" goes back to the file list through it.
     void reopenFileList();
     // Reopens the selected connection after probes left the port closed or renamed, at the
-    // connection's own speed; a failure is shown unless quiet.
-    void reopenConnection(bool quiet = false);
-    // The open connection was lost (its port failed and is closed): no port is selected any
-    // more, the green flag goes and the open/close button follows.
+    // connection's own speed. A port that no longer opens means the connection is lost: it is
+    // forgotten without a message box, the list beside it shows where the instruments are now.
+    void reopenConnection();
+    // No port is selected any more: the green flag goes and the open/close button follows.
     void forgetConnection();
 
 protected:

@@ -21,26 +21,19 @@ void TForm3::ScanDevices(bool forced)
     updateOpenButton(Row());
 }
 
-void TForm3::reopenConnection(bool quiet)
+void TForm3::reopenConnection()
 {
     const QString selected = host_->link().selectedPort;
     if (selected == kNoPortSelected)
         return;
     kv::ComPort &port = host_->devicePort();
-    auto reopen = [&] {
+    try {
         if (port.port() != selected)
             port.setPort(selected);
         port.setBaudRate(connectionBaud);
         port.open();
-    };
-    if (!quiet) {
-        host_->guardPort(reopen);
-        return;
-    }
-    try {
-        reopen();
     } catch (const kv::ComPortError &) {
-        // the next use of the connection reports it
+        host_->connectionLost();
     }
 }
 
@@ -63,9 +56,8 @@ void TForm3::Timer1Timer()
     const int probed = probingScans;
     ScanDevices(false);
     setRow(row); // a row that no longer exists is simply not selected again
-    // The probes closed the connection; once a second is no time for a message box.
     if (probingScans != probed)
-        reopenConnection(true);
+        reopenConnection(); // the probes closed the connection
 }
 
 bool TForm3::openRow(int row)

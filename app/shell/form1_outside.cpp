@@ -49,7 +49,7 @@ void TForm1::openCsvsFromOutside(const QStringList &paths)
             missing << path;
             continue;
         }
-        // As "Открыть" after its dialog: the file is loaded, and then the instrument connection ends.
+        // As "Открыть" after its dialog: a file that loads ends the instrument connection.
         LoadCsvFile(path);
     }
     if (!missing.isEmpty())

@@ -66,9 +66,9 @@ void TForm1::connectionLost()
     // The instrument may come back under another port name: the next search finds it there
     // instead of reopening a port that is gone. A deletion or cascade in progress is given up,
     // and a download cut off leaves the old list, which is a list again.
-    state.selectedPort = kNoPortSelected;
     if (deviceList)
-        deviceList->forgetConnection();
+        deviceList->forgetConnection(); // remembers the instrument of the selected port first
+    state.selectedPort = kNoPortSelected;
     state.replyBuffer.clear();
     state.linkState = 2;
     if (downloadOutstanding) {

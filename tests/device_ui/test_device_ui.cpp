@@ -642,6 +642,9 @@ TEST_F(DeviceUi, UnplugDuringDownloadLeavesAUsableProgram)
     auto standIn = std::make_unique<ExtraSim>();
     QTemporaryDir otherRegistry;
     ASSERT_TRUE(standIn->start(otherRegistry.path() + QStringLiteral("/r.reg"), {QStringLiteral("--indicator"), {}}));
+    // Another instrument is listed now too, ahead of the one that comes back.
+    ExtraSim other;
+    ASSERT_TRUE(other.start(sim.registryPath(), {QStringLiteral("--scanner"), QStringLiteral("serial=00456")}));
     ExtraSim replugged;
     ASSERT_TRUE(replugged.start(sim.registryPath(), {QStringLiteral("--indicator"), QStringLiteral("serial=00123")}));
     ASSERT_NE(replugged.port, oldPort);
@@ -649,9 +652,11 @@ TEST_F(DeviceUi, UnplugDuringDownloadLeavesAUsableProgram)
     errors.clear();
     form->N11Click();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(dialog->RowCount(), 2);
-    EXPECT_EQ(dialog->Cells(0, 1), QStringLiteral(" KV-37m  SN00123"));
-    EXPECT_EQ(dialog->Cells(1, 1), replugged.port);
+    ASSERT_EQ(dialog->RowCount(), 3);
+    const int row = rowOfPort(replugged.port);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(dialog->Cells(0, row), QStringLiteral(" KV-37m  SN00123"));
+    EXPECT_EQ(dialog->Row(), row); // the instrument that was lost is the one chosen
     EXPECT_EQ(dialog->Button1->text(), QStringLiteral("Открыть"));
     dialog->Button1Click();
     ASSERT_TRUE(

@@ -17,8 +17,21 @@ void TForm3::ScanDevices(bool forced)
         ++probingScans;
         showDevices();
         Button2->setEnabled(out.syncAllowed);
+        selectLostInstrument();
     }
     updateOpenButton(Row());
+}
+
+void TForm3::selectLostInstrument()
+{
+    if (lostDevice_.isEmpty())
+        return;
+    for (int r = 1; r < RowCount(); ++r)
+        if (Cells(0, r) == lostDevice_) {
+            setRow(r);
+            lostDevice_.clear();
+            return;
+        }
 }
 
 void TForm3::reopenConnection()
@@ -39,6 +52,9 @@ void TForm3::reopenConnection()
 
 void TForm3::forgetConnection()
 {
+    for (int r = 1; r < RowCount(); ++r)
+        if (Cells(1, r) == host_->link().selectedPort && Cells(0, r).contains(QLatin1String("KV-")))
+            lostDevice_ = Cells(0, r);
     host_->link().selectedPort = kNoPortSelected;
     StringGrid1->viewport()->update();
     updateOpenButton(Row());
@@ -54,8 +70,12 @@ void TForm3::Timer1Timer()
 {
     const int row = Row();
     const int probed = probingScans;
+    const bool lost = !lostDevice_.isEmpty();
     ScanDevices(false);
-    setRow(row); // a row that no longer exists is simply not selected again
+    // A row that no longer exists is simply not selected again; the row of a lost connection's
+    // instrument that has come back stays selected instead.
+    if (!lost || !lostDevice_.isEmpty())
+        setRow(row);
     if (probingScans != probed)
         reopenConnection(); // the probes closed the connection
 }
@@ -64,6 +84,7 @@ bool TForm3::openRow(int row)
 {
     LinkState &link = host_->link();
     kv::ComPort &port = host_->devicePort();
+    lostDevice_.clear(); // a connection chosen afresh
     ResetDisplay();
     host_->setStatusText(QString());
     port.close();

@@ -630,6 +630,19 @@ TEST_F(DeviceUi, UnplugDuringDownloadLeavesAUsableProgram)
     EXPECT_EQ(kvtest::latinLettersLeft(errors[0], {oldPort}), QString()) << errors[0].toStdString();
     EXPECT_EQ(form->state.selectedPort, kNoPortSelected); // the lost port is forgotten
 
+    // Deleting from the list that stays: the port's open error, as a download from it gives.
+    kvtest::BoxSeen asked;
+    kvtest::answerNextBox([](QMessageBox *box) { QTest::mouseClick(kvtest::buttonCalled(box, "Да"), Qt::LeftButton); },
+                          &asked);
+    errors.clear();
+    grid()->setRow(1);
+    form->MenuItem22Click();
+    EXPECT_TRUE(asked.shown);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("COM Port Error: Unable to open com port on ") + oldPort});
+    EXPECT_TRUE(grid()->isEnabled());
+    EXPECT_EQ(form->state.linkState, 2);
+    errors.clear();
+
     // The instrument is gone: the device list says so, and the program goes on.
     form->N11Click();
     EXPECT_EQ(dialog->Cells(0, 1), QStringLiteral("Устройства не обнаружены"));

@@ -18,14 +18,11 @@ void TForm1::initDeviceLink()
     ComPort1->setPort(QString());
     ComPort1->setBaudRate(kv::ComPort::kIndicatorBaud);
     connect(ComPort1, &kv::ComPort::rxChar, this, &TForm1::ComPort1RxChar);
-    connect(ComPort1, &kv::ComPort::failed, this, [this](const QString &message) {
-        // An unplugged instrument or a failing port: the port is closed already. What the
-        // table shows stays; a deletion or cascade in progress is given up.
-        state.replyBuffer.clear();
-        state.linkState = 2;
-        StringGrid1->setEnabled(true);
-        setStatusText(QStringLiteral(" Связь с прибором прервана"));
-        showError(QStringLiteral("Связь с прибором прервана, порт %1 закрыт.\n%2").arg(ComPort1->port(), message));
+    connect(ComPort1, &kv::ComPort::failed, this, [this](const QString &cause) {
+        // An unplugged instrument or a failing port: the port is closed already.
+        const QString port = ComPort1->port();
+        connectionLost();
+        showError(QStringLiteral("Связь с прибором прервана, порт %1 закрыт.\n%2").arg(port, cause));
     });
     // Opening a CSV file ends the instrument connection.
     connect(this, &TForm1::instrumentReleaseRequested, this, [this] { ComPort1->close(); });

@@ -73,5 +73,5 @@ TEST(Statistics, StopsOnACellThatIsNotANumber)
     const auto r = computeStatistics(tableOf({u"1,00", u"x1,00", u"3,00"}), 2, 4, s);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.badRow, 3);
-    EXPECT_EQ(r.error, QStringLiteral("'x1,00' is not a valid floating point value"));
+    EXPECT_EQ(r.error, QStringLiteral("Значение «x1,00» не является числом."));
 }

@@ -12,7 +12,8 @@ fi
 WINESERVER=$(dirname "$WINE")/wineserver
 [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver)
 export WINEPREFIX=${KV_WINEPREFIX:-$KV_WIN_OUT/wineprefix}
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder would read every new .lnk to make Linux menu entries, holding it open meanwhile.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 for f in KV-37m.exe Setup.exe KV-37m/KV-37m.exe; do
   if [ ! -f "$KV_WIN_OUT/$f" ]; then
     echo "FAILED: $KV_WIN_OUT/$f is missing: the Windows build has not run (packaging/windows/build; ./test --windows runs it)"

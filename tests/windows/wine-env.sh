@@ -21,6 +21,15 @@ for f in KV-37m.exe Setup.exe KV-37m/KV-37m.exe; do
   fi
 done
 
+# A window manager on this display, as a desktop has; one already running there stays the one.
+# Sets WM_PID when this shell started it (the caller ends it).
+start_window_manager() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  WM_PID=$!
+  sleep 0.5
+  kill -0 "$WM_PID" 2>/dev/null || WM_PID=
+}
+
 winpath() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }
 
 if [ ! -f "$WINEPREFIX/.kv-ready" ]; then

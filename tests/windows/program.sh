@@ -28,6 +28,7 @@ if [ -n "${DISPLAY:-}" ]; then
   start_window_manager
   before=$(md5sum <"$scratch/KV-37m/Config.ini")
   "$WINE" "$exe" "$(winpath "$fixture")" >"$scratch/gui.log" 2>&1 &
+  app=$!
   wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^КВ-37м связь$' 2>/dev/null | head -n 1)
   check "the main window appears" test -n "$wid"
   if [ -n "$wid" ]; then
@@ -40,7 +41,7 @@ if [ -n "${DISPLAY:-}" ]; then
     check "alt+F4 closes it" bash -c "! xdotool search --name '^КВ-37м связь\$' >/dev/null 2>&1"
     check "the close writes Config.ini" test "$(md5sum <"$scratch/KV-37m/Config.ini")" != "$before"
   fi
-  wait
+  wait "$app"
 else
   echo "FAILED: no X display (run under xvfb-run)"
   fail=1

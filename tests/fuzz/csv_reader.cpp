@@ -1,0 +1,94 @@
+// The CSV reader: a file's bytes into the sample table, by line position.
+// Properties:
+//  - one row per line (CR LF, LF or CR end a line; so does the end of the file after text);
+//  - read from a device that gives a few bytes at a time, the table is the same cell by cell;
+//  - the saver gives back every instrument line ("hh:mm:ss;vv,vv") byte for byte and every
+//    separator (an empty line or 14 spaces) as 14 spaces.
+#include "fuzzcheck.h"
+
+#include "data/csvfile.h"
+#include "data/sampletable.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct Line {
+    qsizetype at, size;
+};
+
+// The lines of `b` as the reader's own rules describe them, found independently of it.
+std::vector<Line> linesOf(const QByteArray &b)
+{
+    std::vector<Line> out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        if (b[i] != '\r' && b[i] != '\n')
+            continue;
+        out.push_back({start, i - start});
+        if (b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < b.size())
+        out.push_back({start, b.size() - start});
+    return out;
+}
+
+bool isInstrumentLine(const char *p, qsizetype n)
+{
+    return n == 14 && p[8] == ';' && p[11] == ',';
+}
+
+bool isSeparator(const char *p, qsizetype n)
+{
+    return n == 0 || (n == 14 && std::memcmp(p, kv::kCsvSeparatorLine, 14) == 0);
+}
+
+void sameCells(const kv::SampleTable &a, const kv::SampleTable &b)
+{
+    FUZZ_CHECK(a.rowCount() == b.rowCount());
+    for (int r = 0; r < a.rowCount(); ++r) {
+        FUZZ_CHECK(a.cell(0, r) == b.cell(0, r));
+        FUZZ_CHECK(a.cell(1, r) == b.cell(1, r));
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray in = fuzz::bytes(data, size);
+    const std::vector<Line> lines = linesOf(in);
+
+    kv::SampleTable table;
+    const int rows = kv::loadCsvBytes(in, table);
+    FUZZ_CHECK(rows == int(lines.size()));
+    FUZZ_CHECK(table.rowCount() == rows + 2);
+
+    uint32_t seed = 0;
+    std::memcpy(&seed, in.constData(), std::min<size_t>(size, sizeof seed));
+    fuzz::TrickleDevice trickle(in, seed, 1 + int(seed % 97));
+    trickle.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    kv::SampleTable trickled;
+    const kv::CsvDeviceRead read = kv::loadCsvFromDevice(trickle, trickled);
+    if (!read.failed) {
+        FUZZ_CHECK(read.rowsRead == rows);
+        sameCells(table, trickled);
+    }
+
+    const QByteArray saved = kv::csvBytesForRows(table, 2, rows + 1);
+    const std::vector<Line> savedLines = linesOf(saved);
+    FUZZ_CHECK(savedLines.size() == lines.size());
+    FUZZ_CHECK(saved.isEmpty() || saved.endsWith("\r\n"));
+    for (size_t i = 0; i < lines.size() && i < savedLines.size(); ++i) {
+        const char *p = in.constData() + lines[i].at;
+        const QByteArrayView back(saved.constData() + savedLines[i].at, savedLines[i].size);
+        if (isSeparator(p, lines[i].size))
+            FUZZ_CHECK(back == QByteArrayView(kv::kCsvSeparatorLine));
+        else if (isInstrumentLine(p, lines[i].size))
+            FUZZ_CHECK(back == QByteArrayView(p, lines[i].size));
+    }
+    return 0;
+}

@@ -65,7 +65,9 @@ Store parse(const QByteArray &bytes)
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
         if (line.startsWith(QLatin1Char('['))) {
-            QString path = line.mid(1, line.size() - 2);
+            // A header without its closing bracket loses nothing (half a character cut off would
+            // not write back).
+            QString path = line.mid(1, line.size() - (line.endsWith(QLatin1Char(']')) ? 2 : 1));
             if (path.startsWith(QLatin1String(kHive), Qt::CaseInsensitive))
                 path = path.mid(int(strlen(kHive)));
             store.push_back(Key{normalise(path), {}});

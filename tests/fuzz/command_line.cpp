@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     case Mode::Invalid:
         FUZZ_CHECK(r.error.startsWith(QStringLiteral("KV-37m: ")));
-        FUZZ_CHECK(!r.error.contains(QLatin1Char('\n')) && !r.error.contains(QLatin1Char('\r')));
+        for (const QChar c : r.error) // nothing that ends or breaks the line on stderr
+            FUZZ_CHECK((!c.isSpace() || c == QLatin1Char(' ')) && c.category() != QChar::Other_Control);
         break;
     case Mode::Normal:
     case Mode::Help:

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(name == decoded(middle, p + 2, 8) + QLatin1Char('.') + decoded(middle, p + 11, 3));
         FUZZ_CHECK(name.size() <= 12);
         FUZZ_CHECK(sizeText.size() <= 15 && !sizeText.startsWith(QLatin1Char(' ')));
-        FUZZ_CHECK(decoded(middle, p + 21, 15).endsWith(sizeText));
+        FUZZ_CHECK(sizeText.isEmpty() || decoded(middle, p + 21, 15).endsWith(sizeText));
     }
     FUZZ_CHECK(row == entries + 1);
     return 0;

@@ -95,7 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // A value from the file's own bytes, and one of any characters, under names it holds.
     const QString section = sections.value(int(size % 7), QStringLiteral("View"));
-    const QString key = keys.value(int(size % 5), QStringLiteral("DB"));
+    // A key that begins with "[" would read as a section header once its value ends in "]": no
+    // program names a key so, and Windows' own profile functions read such a line the same way.
+    QString key = keys.value(int(size % 5), QStringLiteral("DB"));
+    if (key.startsWith(QLatin1Char('[')))
+        key = QStringLiteral("DB");
     checkSetValue(in, section, key, kv::IniFile::decode(in.left(48)));
     checkSetValue(in, section, key, QString::fromUtf8(in.right(48)));
     return 0;

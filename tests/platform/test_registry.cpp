@@ -63,6 +63,19 @@ TEST_F(Registry, TextsWithLineBreaksReadBackWhole)
     EXPECT_EQ(r.readDword(QStringLiteral("After")), 7u);
 }
 
+// A hand-edited header that lacks its closing bracket names the whole key, not one short.
+TEST_F(Registry, HeaderWithoutBracketKeepsItsLastCharacter)
+{
+    QFile f(platform::RegistryKey::storePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Open\r\n\"Name\"=\"x\"\r\n");
+    f.close();
+    platform::RegistryKey k;
+    ASSERT_TRUE(k.open(QStringLiteral("\\SOFTWARE\\Open")));
+    EXPECT_EQ(k.readString(QStringLiteral("Name")), QStringLiteral("x"));
+    EXPECT_FALSE(platform::RegistryKey::keyExists(QStringLiteral("\\SOFTWARE\\Ope")));
+}
+
 TEST_F(Registry, StoreFileIsARegExportAndForeignLinesAreSkipped)
 {
     QFile f(platform::RegistryKey::storePath());

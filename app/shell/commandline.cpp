@@ -135,7 +135,10 @@ LaunchRequest parseLaunch(const QStringList &args)
         }
         if (exporting || a.startsWith(kEndOfOptions))
             return invalid(QStringLiteral("unknown option %1").arg(a));
-        // A normal start: Qt takes its own options, the start then looks for its file.
+        // A normal start: Qt takes its own options, the start then looks for its file. The
+        // export's own options before it would be taken for that file: refused as without Qt's.
+        if (!given.isEmpty())
+            return invalid(QStringLiteral("--view and --out go with --export"));
         return r;
     }
     if (files.size() > 1)

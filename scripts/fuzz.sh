@@ -32,7 +32,8 @@ fi
 cmake --build "$dir" --target fuzz_all -- -j"${KV_JOBS:-$(nproc)}"
 
 mapfile -t targets < <(grep -v '^$' "$dir/fuzz-targets.txt")
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# A smaller quarantine than ASan's 256 MiB: long runs stay far below libFuzzer's RSS limit.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=64}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 failed=()
 

@@ -1,7 +1,8 @@
 // The CSV reader: a file's bytes into the sample table, by line position.
 // Properties:
 //  - one row per line (CR LF, LF or CR end a line; so does the end of the file after text);
-//  - read from a device that gives a few bytes at a time, the table is the same cell by cell;
+//  - read from a device that gives a few bytes at a time, or from a file, the table is the same
+//    cell by cell;
 //  - the saver gives back every instrument line ("hh:mm:ss;vv,vv") byte for byte and every
 //    separator (an empty line or 14 spaces) as 14 spaces.
 #include "fuzzcheck.h"
@@ -82,6 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(read.rowsRead == rows);
         sameCells(table, trickled);
     }
+
+    kv::SampleTable fromFile; // the window's own path: the file opened by name
+    const kv::CsvLoadResult loaded = kv::loadCsvIntoTable(fuzz::ScratchFile(in).path(), fromFile);
+    if (loaded.ok && shortLines)
+        sameCells(table, fromFile);
+    FUZZ_CHECK(loaded.opened);
 
     const QByteArray saved = kv::csvBytesForRows(table, 2, rows + 1);
     const std::vector<Line> savedLines = linesOf(saved);

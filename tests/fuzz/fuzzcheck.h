@@ -2,6 +2,8 @@
 // What the fuzz targets share: a property check that ends the run, so that libFuzzer keeps the
 // input that broke it, and a device that hands its bytes over in pieces of varying size.
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
 
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 // Checks what must hold besides "no crash"; the message names the property that failed.
 #define FUZZ_CHECK(cond) ((cond) ? void(0) : fuzz::fail(#cond, __FILE__, __LINE__))
@@ -26,6 +29,24 @@ inline QByteArray bytes(const uint8_t *data, size_t size)
 {
     return QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
 }
+
+// A file holding `bytes` while it lives, for readers that take a path; in memory where the
+// system has a tmpfs. (libFuzzer ends a run without running destructors of statics.)
+class ScratchFile {
+public:
+    explicit ScratchFile(const QByteArray &bytes)
+        : path_((QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath()) +
+                QStringLiteral("/kv-fuzz-%1.bin").arg(::getpid()))
+    {
+        QFile f(path_);
+        FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size());
+    }
+    ~ScratchFile() { QFile::remove(path_); }
+    const QString &path() const { return path_; }
+
+private:
+    QString path_;
+};
 
 // Piece sizes 1..max, from a seed: the same input always splits the same way.
 class PieceSizes {

@@ -8,29 +8,11 @@
 
 #include "core/payload.h"
 
-#include <QDir>
-#include <QFile>
 #include <QtEndian>
 #include <fuzzer/FuzzedDataProvider.h>
 #include <map>
-#include <unistd.h>
 
 namespace {
-
-// One scratch file per process, in memory where the system has a tmpfs.
-const QString &scratchFile()
-{
-    static const QString path =
-        (QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath()) +
-        QStringLiteral("/kv-fuzz-payload-%1.bin").arg(::getpid());
-    return path;
-}
-
-void writeScratch(const QByteArray &bytes)
-{
-    QFile f(scratchFile());
-    FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size());
-}
 
 struct Span {
     qint64 offset, size;
@@ -68,10 +50,12 @@ void checkOpened(const QByteArray &file, const setup::PayloadArchive &archive)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray in = fuzz::bytes(data, size);
-    writeScratch(in);
-    setup::PayloadArchive archive;
-    if (archive.open(scratchFile()))
-        checkOpened(in, archive);
+    {
+        const fuzz::ScratchFile file(in);
+        setup::PayloadArchive archive;
+        if (archive.open(file.path()))
+            checkOpened(in, archive);
+    }
 
     // Entries named as the catalogue names them (no tab or line break: the index's own marks).
     FuzzedDataProvider ops(data, size);
@@ -92,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         entries.push_back(std::move(e));
     }
     const QByteArray built = program + setup::buildArchive(entries);
-    writeScratch(built);
+    const fuzz::ScratchFile builtFile(built);
     setup::PayloadArchive reopened;
-    FUZZ_CHECK(reopened.open(scratchFile()));
+    FUZZ_CHECK(reopened.open(builtFile.path()));
     FUZZ_CHECK(reopened.count() == int(entries.size()));
     for (const setup::PayloadEntry &e : entries)
         FUZZ_CHECK(reopened.bytes(e.type, e.name) == e.bytes);

@@ -1,6 +1,6 @@
 // The settings file (Config.ini, windows-1251) and the program's settings in it.
 // Properties:
-//  - a file read and written back unchanged is the same bytes;
+//  - a file read (from memory or from disk) and written back unchanged is the same bytes;
 //  - load, save, load: the same settings; a second save writes the same bytes again;
 //  - every key the program does not own reads the same after the save;
 //  - a value set reads back whole, before and after a save; one that cannot be stored changes
@@ -74,6 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray in = fuzz::bytes(data, size);
     kv::IniFile ini = kv::IniFile::fromBytes(in);
     FUZZ_CHECK(ini.toBytes() == in);
+    kv::IniFile loaded; // the same bytes read from a file
+    FUZZ_CHECK(loaded.load(fuzz::ScratchFile(in).path()) && loaded.toBytes() == in);
 
     const kv::AppSettings settings = kv::readSettings(ini, kDefaultDir);
     FUZZ_CHECK(kv::writeSettings(ini, settings)); // what was read can be stored

@@ -1,6 +1,7 @@
 // The CSV reader: a file's bytes into the sample table, by line position.
 // Properties:
 //  - one row per line (CR LF, LF or CR end a line; so does the end of the file after text);
+//  - the number a row keeps is the one its value text reads as;
 //  - read from a device that gives a few bytes at a time, or from a file, the table is the same
 //    cell by cell;
 //  - the saver gives back every instrument line ("hh:mm:ss;vv,vv") byte for byte and every
@@ -8,6 +9,7 @@
 #include "fuzzcheck.h"
 
 #include "data/csvfile.h"
+#include "data/numtext.h"
 #include "data/sampletable.h"
 
 #include <algorithm>
@@ -49,6 +51,25 @@ bool isSeparator(const char *p, qsizetype n)
     return n == 0 || (n == 14 && std::memcmp(p, kv::kCsvSeparatorLine, 14) == 0);
 }
 
+// The number a row keeps for its value is the one the general reader makes of its text, the
+// instrument's short path included.
+void numbersAsText(const kv::SampleTable &t)
+{
+    for (int r = 2; r < t.rowCount(); ++r) {
+        double v = 0;
+        const kv::SampleTable::ValueState state = t.valueState(r, &v);
+        const QString text = t.cell(1, r);
+        const std::optional<double> parsed = kv::parseCommaNumber(text);
+        if (text.isEmpty())
+            FUZZ_CHECK(state == kv::SampleTable::ValueState::Empty);
+        else if (parsed)
+            FUZZ_CHECK(state == kv::SampleTable::ValueState::Number &&
+                       (v == *parsed || (v != v && *parsed != *parsed)));
+        else
+            FUZZ_CHECK(state == kv::SampleTable::ValueState::NotNumber);
+    }
+}
+
 void sameCells(const kv::SampleTable &a, const kv::SampleTable &b)
 {
     FUZZ_CHECK(a.rowCount() == b.rowCount());
@@ -69,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int rows = kv::loadCsvBytes(in, table);
     FUZZ_CHECK(rows == int(lines.size()));
     FUZZ_CHECK(table.rowCount() == rows + 2);
+    numbersAsText(table);
 
     uint32_t seed = 0;
     std::memcpy(&seed, in.constData(), std::min<size_t>(size, sizeof seed));

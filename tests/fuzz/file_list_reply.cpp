@@ -3,15 +3,18 @@
 //  - one entry per CR LF between the 3-byte head and the 141-byte trailer, and the buffer
 //    keeps exactly those bytes;
 //  - an entry's name is at most "8.3" and its size text at most 15 characters without
-//    leading blanks, both the reply's own bytes;
+//    leading blanks, both the reply's own bytes; a size that reads as a number is one of bytes;
 //  - nothing of the table before stays: the rows are the entries, or 31 empty rows.
 #include "fuzzcheck.h"
 
 #include "data/codepage.h"
+#include "data/numtext.h"
 #include "data/sampletable.h"
 #include "device/protocol.h"
 #include "device/replybuffer.h"
 #include "device/replyparse.h"
+
+#include <cmath>
 
 namespace {
 
@@ -52,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(name == decoded(middle, p + 2, 8) + QLatin1Char('.') + decoded(middle, p + 11, 3));
         FUZZ_CHECK(name.size() <= 12);
         FUZZ_CHECK(sizeText.size() <= 15 && !sizeText.startsWith(QLatin1Char(' ')));
+        if (const std::optional<double> kb = kv::parseSizeField(sizeText)) // the download's expected size
+            FUZZ_CHECK(std::isfinite(*kb) && *kb >= 0);
         FUZZ_CHECK(sizeText.isEmpty() || decoded(middle, p + 21, 15).endsWith(sizeText));
     }
     FUZZ_CHECK(row == entries + 1);

@@ -1,7 +1,8 @@
 // The settings file (Config.ini, windows-1251) and the program's settings in it.
 // Properties:
 //  - a file read (from memory or from disk) and written back unchanged is the same bytes;
-//  - load, save, load: the same settings; a second save writes the same bytes again;
+//  - load, save, load: the same settings; a second save writes the same bytes again; the scroll
+//    bars' positions lie in their ranges;
 //  - every key the program does not own reads the same after the save;
 //  - a value set reads back whole, before and after a save; one that cannot be stored changes
 //    nothing.
@@ -83,6 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     kv::IniFile again = kv::IniFile::fromBytes(saved);
     const kv::AppSettings reread = kv::readSettings(again, kDefaultDir);
     FUZZ_CHECK(same(settings, reread));
+    // The scroll bars take whatever the file says within their ranges, and give it back.
+    const kv::GridBarPositions bars = kv::gridBarPositions(settings);
+    FUZZ_CHECK(bars.scrollBar6 >= 2 && bars.scrollBar6 <= 999 && bars.scrollBar5 >= 2 && bars.scrollBar5 <= 99);
+    FUZZ_CHECK(bars.scrollBar8 >= 1 && bars.scrollBar8 <= 99 && bars.scrollBar9 >= 1 && bars.scrollBar9 <= 99);
+    kv::AppSettings fromBars = settings;
+    kv::setFromGridBars(fromBars, bars);
+    const kv::GridBarPositions back = kv::gridBarPositions(fromBars);
+    FUZZ_CHECK(back.scrollBar6 == bars.scrollBar6 && back.scrollBar5 == bars.scrollBar5 &&
+               back.scrollBar8 == bars.scrollBar8 && back.scrollBar9 == bars.scrollBar9);
     FUZZ_CHECK(kv::writeSettings(again, reread));
     FUZZ_CHECK(again.toBytes() == saved);
 

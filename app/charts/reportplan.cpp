@@ -1,6 +1,9 @@
 #include "charts/reportplan.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace kv::report {
 namespace {
@@ -27,20 +30,66 @@ std::vector<int> chartedRecords(const TableSummary &summary)
 std::vector<Page> planPages(int recordCount, int chartedCount, bool withMaps)
 {
     std::vector<Page> pages;
-    pages.push_back({PageKind::Title, 0, 0});
-    const int rows = std::min(recordCount, kMaxTableRows);
+    const bool tableOnTitle = recordCount <= kTitleTableRows;
+    pages.push_back({PageKind::Title, 0, tableOnTitle ? std::max(0, recordCount) : 0});
+    const int rows = tableOnTitle ? 0 : std::min(recordCount, kMaxTableRows);
     for (int first = 0; first < rows; first += kTableRowsPerPage)
         pages.push_back({PageKind::RecordTable, first, std::min(kTableRowsPerPage, rows - first)});
-    pages.push_back({PageKind::FileChart, 0, 0});
     const int charts = std::min(chartedCount, kMaxRecordCharts);
     for (int first = 0; first < charts; first += kChartsPerPage)
         pages.push_back({PageKind::RecordCharts, first, std::min(kChartsPerPage, charts - first)});
-    pages.push_back({PageKind::Polar, 0, 0});
     if (withMaps)
         pages.push_back({PageKind::Maps, 0, 0});
     Q_ASSERT(int(pages.size()) ==
-             3 + pagesFor(rows, kTableRowsPerPage) + pagesFor(charts, kChartsPerPage) + (withMaps ? 1 : 0));
+             1 + pagesFor(rows, kTableRowsPerPage) + pagesFor(charts, kChartsPerPage) + (withMaps ? 1 : 0));
     return pages;
+}
+
+namespace {
+
+std::optional<QDate> dateInName(const QString &fileName)
+{
+    static const QRegularExpression eight(QStringLiteral("(?<!\\d)(\\d{8})(?!\\d)"));
+    const QString base = QFileInfo(fileName).completeBaseName();
+    for (auto it = eight.globalMatch(base); it.hasNext();) {
+        const QString d = it.next().captured(1);
+        // The two orders cannot both read: one has its year where the other has day and month.
+        for (const char *format : {"ddMMyyyy", "yyyyMMdd"}) {
+            const QDate date = QDate::fromString(d, QLatin1String(format));
+            if (date.isValid() && date.year() >= 1980 && date.year() <= 2099)
+                return date;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+MeasurementDate measurementDate(const QString &fileName, const QDateTime &modified)
+{
+    if (const std::optional<QDate> d = dateInName(fileName))
+        return {*d, MeasurementDate::Source::FileName};
+    if (modified.isValid())
+        return {modified.date(), MeasurementDate::Source::FileTime};
+    return {};
+}
+
+QString dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString measurementDateText(const MeasurementDate &d)
+{
+    switch (d.source) {
+    case MeasurementDate::Source::FileName:
+        return dateText(d.date) + QStringLiteral(" (по имени файла)");
+    case MeasurementDate::Source::FileTime:
+        return dateText(d.date) + QStringLiteral(" (по времени изменения файла)");
+    case MeasurementDate::Source::Unknown:
+        break;
+    }
+    return QStringLiteral("не известна");
 }
 
 QString reportTitle()
@@ -52,6 +101,8 @@ std::vector<Line> titleLines(const TableSummary &s, const Origin &origin)
 {
     std::vector<Line> lines;
     lines.push_back({QStringLiteral("Файл"), origin.fileName});
+    lines.push_back({QStringLiteral("Дата измерения"), measurementDateText(origin.measured)});
+    lines.push_back({QStringLiteral("Дата отчёта"), dateText(origin.reportDate)});
     if (!origin.instrument.isEmpty()) {
         lines.push_back({QStringLiteral("Прибор"), origin.instrument});
         lines.push_back({QStringLiteral("Заводской номер"), origin.serial});
@@ -64,6 +115,11 @@ std::vector<Line> titleLines(const TableSummary &s, const Origin &origin)
     lines.push_back({QStringLiteral("Br avg"), brValueText(s.stats.mean) + kUnit});
     lines.push_back({QStringLiteral("Br min"), brValueText(s.stats.minimum) + kUnit});
     return lines;
+}
+
+QStringList fillInLabels()
+{
+    return {QStringLiteral("Объект контроля"), QStringLiteral("Контролёр"), QStringLiteral("Подпись")};
 }
 
 QStringList tableHeader()
@@ -100,6 +156,19 @@ QString chartCapNote(const TableSummary &s)
         .arg(withSamples);
 }
 
+QString polarNote()
+{
+    return QStringLiteral("Круговая диаграмма построена для каждой записи отдельно, справа от её графика.");
+}
+
+QString editedNote(const Origin &origin)
+{
+    if (!origin.edited)
+        return {};
+    return QStringLiteral("Таблица изменена и не сохранена: отчёт показывает таблицу, а не файл «%1».")
+        .arg(origin.fileName);
+}
+
 QString recordChartCaption(const RecordSummary &r)
 {
     return QStringLiteral("Запись %1: отсчёты %2..%3, %4 – %5")
@@ -124,12 +193,34 @@ QString pageNumberText(int page, int pages)
     return QStringLiteral("Страница %1 из %2").arg(page).arg(pages);
 }
 
+QString footerText(const QString &fileName, const QDate &reportDate)
+{
+    return QStringLiteral("%1 · отчёт от %2").arg(fileName, dateText(reportDate));
+}
+
 QString mapCaption(bool surface, int length, int width)
 {
-    return QStringLiteral("%1, сетка %2 × %3")
+    return QStringLiteral("%1 %2х%3")
         .arg(surface ? QStringLiteral("3D-поверхность") : QStringLiteral("Контурная диаграмма"))
-        .arg(length)
-        .arg(width);
+        .arg(width)
+        .arg(length);
+}
+
+QString mapSamplesNote(int used, int total)
+{
+    if (used >= total)
+        return QStringLiteral("Карты построены по всем %1 отсчётам таблицы.").arg(total);
+    return QStringLiteral("Карты построены по первым отсчётам таблицы: № 1–%1 из 1–%2, по порядку; остальные на "
+                          "картах не показаны.")
+        .arg(used)
+        .arg(total);
+}
+
+AxisTitles mapAxisTitles(bool transposed)
+{
+    const QString line = QStringLiteral("Номер линии");
+    const QString along = QStringLiteral("Номер отсчёта в линии");
+    return transposed ? AxisTitles{along, line} : AxisTitles{line, along};
 }
 
 } // namespace kv::report

@@ -7,92 +7,217 @@ namespace kv {
 
 namespace {
 
-constexpr double kLabelGap = 6;   // between an axis edge and its labels
-constexpr double kLabelSpace = 2; // the least room between two labels
+constexpr double kLabelGap = 6;  // between an axis edge and its labels
+constexpr double kAxesSpace = 2; // the least room between labels of two axes
 
 struct Point3 {
     double x, y, z;
 };
 
-// An edge of the box that carries an axis: from the axis minimum at a to its maximum at b.
+// An edge of the box that carries an axis: from the axis minimum at a to its maximum at b. Its
+// labels stand beside it on the side away from the box, each across from its tick, so that they
+// follow the edge however the box is turned.
 struct Edge {
-    const SurfaceProjection *p;
-    Point3 a, b;
-    QPointF outward; // on screen, away from the box
+    const SurfaceProjection *p = nullptr;
+    Point3 a{}, b{};
+    QPointF outward;  // on screen: unit, across the edge, away from the box
+    double clear = 0; // how far the box reaches past the edge along `outward` (0 on its outline)
 
     QPointF at(double t) const { return p->map(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t); }
 };
 
-// Labels stand in a column beside an edge that runs up the screen, in a row under or over one
-// that runs across it, on the side away from the box's centre.
-Edge edgeAwayFrom(const SurfaceProjection &p, Point3 a, Point3 b)
+Edge makeEdge(const SurfaceProjection &p, Point3 a, Point3 b)
 {
-    Edge e{&p, a, b, {}};
-    const QPointF d = e.at(1) - e.at(0), off = e.at(0.5) - p.centre();
-    if (std::abs(d.y()) > std::abs(d.x()))
-        e.outward = QPointF(off.x() > 0 ? 1 : -1, 0);
-    else
-        e.outward = QPointF(0, off.y() < 0 ? -1 : 1);
+    Edge e{&p, a, b, {}, 0};
+    const QPointF s = e.at(0), d = e.at(1) - s, off = (s + e.at(1)) / 2 - p.centre();
+    const double len = std::hypot(d.x(), d.y()), offLen = std::hypot(off.x(), off.y());
+    if (len > 1e-6) {
+        e.outward = QPointF(-d.y() / len, d.x() / len);
+        if (QPointF::dotProduct(e.outward, off) < 0)
+            e.outward = -e.outward;
+    } else { // seen end-on: straight away from the box's centre
+        e.outward = offLen > 1e-6 ? off / offLen : QPointF(1, 0);
+    }
+    // The projection keeps straight lines straight: the box's reach past the edge is the same
+    // all along it, so the labels stand in a line parallel to the edge.
+    const SurfaceBox &bx = p.box();
+    for (int i = 0; i < 8; ++i) {
+        const QPointF c = p.map(i & 1 ? bx.xMax : 0, i & 2 ? bx.yMax : bx.yMin, i & 4 ? bx.zMax : 0);
+        e.clear = std::max(e.clear, QPointF::dotProduct(c - s, e.outward));
+    }
     return e;
 }
 
-// The label beside its tick, moved out along `outward` past the whole box, so that no label
-// lies over the surface where it bulges beyond the edge.
-QRectF labelRect(const Edge &edge, double t, QSizeF size)
+// Of the edges that can carry an axis, one on the box's outline (or, when none is, the one the
+// box reaches least past); among those the one with the lowest `rank`.
+template <class Rank> Edge pickEdge(const std::vector<Edge> &edges, Rank rank)
 {
-    const QPointF at = edge.at(t), n = edge.outward;
-    const SurfaceBox &b = edge.p->box();
-    double clear = 0;
-    for (int i = 0; i < 8; ++i) {
-        const QPointF c = edge.p->map(i & 1 ? b.xMax : 0, i & 2 ? b.yMax : b.yMin, i & 4 ? b.zMax : 0);
-        clear = std::max(clear, QPointF::dotProduct(c - at, n));
-    }
-    const double push = clear + kLabelGap + std::abs(n.x()) * size.width() / 2 + std::abs(n.y()) * size.height() / 2;
-    const QPointF c = at + n * push;
-    return {c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height()};
+    double least = 1e300;
+    for (const Edge &e : edges)
+        least = std::min(least, e.clear);
+    const Edge *best = nullptr;
+    for (const Edge &e : edges)
+        if (e.clear <= least + 0.5 && (!best || rank(e) < rank(*best)))
+            best = &e;
+    return *best;
 }
 
-bool crowded(const QRectF &a, const QRectF &b)
+// The box's outline on screen: the convex hull of its eight corners, counter-clockwise.
+std::vector<QPointF> boxOutline(const SurfaceProjection &p)
 {
-    const double m = kLabelSpace / 2;
-    return a.adjusted(-m, -m, m, m).intersects(b.adjusted(-m, -m, m, m));
+    const SurfaceBox &b = p.box();
+    std::vector<QPointF> pts;
+    for (int i = 0; i < 8; ++i)
+        pts.push_back(p.map(i & 1 ? b.xMax : 0, i & 2 ? b.yMax : b.yMin, i & 4 ? b.zMax : 0));
+    std::sort(pts.begin(), pts.end(),
+              [](QPointF u, QPointF v) { return u.x() < v.x() || (u.x() == v.x() && u.y() < v.y()); });
+    auto cross = [](QPointF o, QPointF u, QPointF v) {
+        return (u.x() - o.x()) * (v.y() - o.y()) - (u.y() - o.y()) * (v.x() - o.x());
+    };
+    std::vector<QPointF> hull(2 * pts.size());
+    size_t k = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0)
+            --k;
+        hull[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0)
+            --k;
+        hull[k++] = pts[i];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    return hull;
+}
+
+// How far a rectangle must move along `n` to stand at least `gap` clear of a convex outline:
+// the least move that opens a gap along one of the separating directions (the outline's edge
+// normals, the rectangle's sides and `n` itself).
+double pushClear(const QRectF &r, QPointF n, const std::vector<QPointF> &outline, double gap)
+{
+    std::vector<QPointF> axes = {QPointF(1, 0), QPointF(0, 1), n};
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const QPointF d = outline[(i + 1) % outline.size()] - outline[i];
+        const double len = std::hypot(d.x(), d.y());
+        if (len > 1e-9)
+            axes.push_back(QPointF(-d.y() / len, d.x() / len));
+    }
+    double best = 1e300;
+    for (const QPointF &a : axes) {
+        double r0 = 1e300, r1 = -1e300, h0 = 1e300, h1 = -1e300;
+        for (const QPointF &c : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+            r0 = std::min(r0, QPointF::dotProduct(c, a));
+            r1 = std::max(r1, QPointF::dotProduct(c, a));
+        }
+        for (const QPointF &c : outline) {
+            h0 = std::min(h0, QPointF::dotProduct(c, a));
+            h1 = std::max(h1, QPointF::dotProduct(c, a));
+        }
+        const double k = QPointF::dotProduct(n, a);
+        // Beyond the outline's far side along a, or before its near side.
+        for (const auto &[need, rate] : {std::pair{h1 + gap - r0, k}, std::pair{r1 - (h0 - gap), -k}}) {
+            if (need <= 0)
+                best = std::min(best, 0.0);
+            else if (rate > 1e-9)
+                best = std::min(best, need / rate);
+        }
+    }
+    return best < 1e300 ? best : 0;
+}
+
+// The label across from its tick, clear of its edge and of the whole box.
+QRectF labelRect(const Edge &edge, double t, QSizeF size, const std::vector<QPointF> &outline, QPointF slide)
+{
+    const QPointF n = edge.outward;
+    const double beside = kLabelGap + std::abs(n.x()) * size.width() / 2 + std::abs(n.y()) * size.height() / 2;
+    const QPointF c = edge.at(t) + slide + n * beside;
+    const QRectF r(c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height());
+    return r.translated(n * pushClear(r, n, outline, kLabelGap));
+}
+
+// Labels closer than `space` (across, down) read as one number ("10 11 12" run together).
+bool crowded(const QRectF &a, const QRectF &b, QSizeF space)
+{
+    const double mx = space.width() / 2, my = space.height() / 2;
+    return a.adjusted(-mx, -my, mx, my).intersects(b.adjusted(-mx, -my, mx, my));
 }
 
 struct AxisLabels {
+    Edge edge;
     double step = 0;
     std::vector<double> ticks;
     std::vector<SurfaceLabel> labels;
 };
 
-// The finest round step whose labels along the edge keep apart; the widest one when none does.
-AxisLabels layAxis(SurfaceAxis axis, double min, double max, double desired, const Edge &edge, const TextSize &textSize)
+// Unit direction of an edge on screen (none when it is seen end-on).
+QPointF alongEdge(const Edge &edge)
 {
-    AxisLabels best;
+    const QPointF d = edge.at(1) - edge.at(0);
+    const double len = std::hypot(d.x(), d.y());
+    return len > 1e-9 ? d / len : QPointF();
+}
+
+// Half a label's length along a direction.
+double halfAlong(QPointF u, QSizeF size)
+{
+    return (std::abs(u.x()) * size.width() + std::abs(u.y()) * size.height()) / 2;
+}
+
+// The labels of one step, each across from its tick; with `slideEnds` the first and the last
+// slide outwards along the edge by up to half their length, so that a short edge (the depth of a
+// long grid) still carries two. `apart` tells whether neighbours keep `space` between them; on
+// the first crowding the layout stops unless `complete` asks for all of it.
+AxisLabels layStep(SurfaceAxis axis, double min, double max, double step, bool slideEnds, bool complete,
+                   const Edge &edge, const TextSize &textSize, QSizeF space, const std::vector<QPointF> &outline,
+                   bool &apart)
+{
+    AxisLabels cand;
+    cand.edge = edge;
+    cand.step = step;
+    cand.ticks = ticksInside(min, max, step);
     const double span = max - min;
-    for (double step : roundSteps(desired, span)) {
-        AxisLabels cand;
-        cand.step = step;
-        cand.ticks = ticksInside(min, max, step);
-        bool apart = true;
-        for (double v : cand.ticks) {
-            const double t = span > 0 ? (v - min) / span : 0;
-            const QString text = surfaceLabelText(v);
-            const QRectF r = labelRect(edge, t, textSize(text));
-            if (!cand.labels.empty() && crowded(cand.labels.back().rect, r)) {
-                apart = false;
-                if (step < span) // a wider step is still to come: no need to lay this one out
-                    break;
-            }
-            cand.labels.push_back({axis, v, text, r});
+    const QPointF u = alongEdge(edge);
+    apart = true;
+    for (size_t i = 0; i < cand.ticks.size(); ++i) {
+        const double v = cand.ticks[i];
+        const double t = span > 0 ? (v - min) / span : 0;
+        const QString text = surfaceLabelText(v);
+        const QSizeF size = textSize(text);
+        double slide = 0;
+        if (slideEnds && cand.ticks.size() > 1 && (i == 0 || i + 1 == cand.ticks.size()))
+            slide = (i == 0 ? -1 : 1) * halfAlong(u, size);
+        const QRectF r = labelRect(edge, t, size, outline, u * slide);
+        if (!cand.labels.empty() && crowded(cand.labels.back().rect, r, space)) {
+            apart = false;
+            if (!complete)
+                break;
         }
-        best = std::move(cand);
-        if (apart)
-            return best;
+        cand.labels.push_back({axis, v, text, r, edge.at(t)});
     }
+    return cand;
+}
+
+// The finest round step with at least two labels that keep apart along the edge, centred on
+// their ticks or else with the end labels slid; when none does, the widest step, keeping what
+// fits.
+AxisLabels layAxis(SurfaceAxis axis, double min, double max, double desired, const Edge &edge, const TextSize &textSize,
+                   QSizeF space, const std::vector<QPointF> &outline)
+{
+    const std::vector<double> steps = roundSteps(desired, max - min);
+    bool apart = false;
+    for (bool slide : {false, true})
+        for (double step : steps) {
+            AxisLabels cand = layStep(axis, min, max, step, slide, false, edge, textSize, space, outline, apart);
+            if (apart && cand.labels.size() >= 2)
+                return cand;
+        }
+    AxisLabels best =
+        layStep(axis, min, max, steps.empty() ? 1 : steps.back(), false, true, edge, textSize, space, outline, apart);
     // Even the widest step crowds (an edge seen end-on): keep what fits, first come first.
     std::vector<SurfaceLabel> kept;
     for (const SurfaceLabel &l : best.labels)
-        if (std::none_of(kept.begin(), kept.end(), [&](const SurfaceLabel &k) { return crowded(k.rect, l.rect); }))
+        if (std::none_of(kept.begin(), kept.end(),
+                         [&](const SurfaceLabel &k) { return crowded(k.rect, l.rect, space); }))
             kept.push_back(l);
     best.labels = std::move(kept);
     return best;
@@ -184,46 +309,62 @@ SurfaceFrame buildSurfaceFrame(const SurfaceGrid &grid, const SurfaceFrameInput 
             {SurfaceWallKind::Floor,
              {p.map(0, b.yMin, 0), p.map(b.xMax, b.yMin, 0), p.map(b.xMax, b.yMin, b.zMax), p.map(0, b.yMin, b.zMax)}});
 
-    // Value axis on the leftmost vertical edge (the farther one of a tie), bottom axis on the
-    // nearer floor edge along x, depth axis on the floor edge along z that lies to the right.
-    double vx = 0, vz = 0;
-    {
-        double bestX = 1e300, bestDepth = -1e300;
-        for (double x : {0.0, b.xMax})
-            for (double z : {0.0, b.zMax}) {
-                const double sx = p.map(x, b.yMin, z).x(), d = p.depth(x, b.yMin, z);
-                if (sx < bestX - 0.5 || (std::abs(sx - bestX) <= 0.5 && d > bestDepth)) {
-                    bestX = std::min(bestX, sx);
-                    bestDepth = d;
-                    vx = x;
-                    vz = z;
-                }
-            }
-    }
-    const Edge valueEdge = edgeAwayFrom(p, {vx, b.yMin, vz}, {vx, b.yMax, vz});
-    const double ez = p.floorDistance(b.xMax / 2, 0) <= p.floorDistance(b.xMax / 2, b.zMax) ? 0 : b.zMax;
-    const Edge bottomEdge = edgeAwayFrom(p, {0, b.yMin, ez}, {b.xMax, b.yMin, ez});
-    const double ex = p.map(0, b.yMin, b.zMax / 2).x() > p.map(b.xMax, b.yMin, b.zMax / 2).x() ? 0 : b.xMax;
-    const Edge depthEdge = edgeAwayFrom(p, {ex, b.yMin, 0}, {ex, b.yMin, b.zMax});
+    // Each axis on an edge of the box's outline: the value axis on the leftmost vertical edge,
+    // the bottom axis on the nearer floor edge along x, the depth axis on the floor edge along z
+    // that lies to the right.
+    std::vector<Edge> verticals, alongX, alongZ;
+    for (double x : {0.0, b.xMax})
+        for (double z : {0.0, b.zMax})
+            verticals.push_back(makeEdge(p, {x, b.yMin, z}, {x, b.yMax, z}));
+    for (double z : {0.0, b.zMax})
+        alongX.push_back(makeEdge(p, {0, b.yMin, z}, {b.xMax, b.yMin, z}));
+    for (double x : {0.0, b.xMax})
+        alongZ.push_back(makeEdge(p, {x, b.yMin, 0}, {x, b.yMin, b.zMax}));
+    const Edge valueEdge = pickEdge(verticals, [](const Edge &e) { return (e.at(0).x() + e.at(1).x()) / 2; });
+    const Edge bottomEdge = pickEdge(alongX, [&](const Edge &e) { return p.floorDistance(b.xMax / 2, e.a.z); });
+    const Edge depthEdge = pickEdge(alongZ, [](const Edge &e) { return -(e.at(0).x() + e.at(1).x()) / 2; });
 
-    const AxisLabels values = layAxis(SurfaceAxis::Value, b.yMin, b.yMax, input.valueIncrement, valueEdge, textSize);
-    const AxisLabels bottoms = layAxis(SurfaceAxis::Bottom, 0, b.xMax, 1, bottomEdge, textSize);
-    const AxisLabels depths = layAxis(SurfaceAxis::Depth, 0, b.zMax, 1, depthEdge, textSize);
+    // Labels of one axis keep a digit's width apart side by side, so that neighbours never read
+    // as one number (one above the other, the line's own leading keeps them apart); labels of
+    // two axes, which stand in other directions, keep a little room.
+    const QSizeF space(std::max(kAxesSpace, textSize(QStringLiteral("0")).width()), kAxesSpace);
+    const QSizeF axesSpace(kAxesSpace, kAxesSpace);
+    const std::vector<QPointF> outline = boxOutline(p);
+    const AxisLabels values =
+        layAxis(SurfaceAxis::Value, b.yMin, b.yMax, input.valueIncrement, valueEdge, textSize, space, outline);
+    const AxisLabels bottoms = layAxis(SurfaceAxis::Bottom, 0, b.xMax, 1, bottomEdge, textSize, space, outline);
+    const AxisLabels depths = layAxis(SurfaceAxis::Depth, 0, b.zMax, 1, depthEdge, textSize, space, outline);
+    f.axisEdges = {SurfaceLine{valueEdge.at(0), valueEdge.at(1)}, SurfaceLine{bottomEdge.at(0), bottomEdge.at(1)},
+                   SurfaceLine{depthEdge.at(0), depthEdge.at(1)}};
     f.valueStep = values.step;
     f.bottomStep = bottoms.step;
     f.depthStep = depths.step;
 
-    // One label set: a label that would cover one of another axis, or leave the widget, goes.
+    // One label set. A label that would cover one of another axis (at the corner two axes share)
+    // slides along its edge by half its length, towards the middle of the edge first, or by its
+    // whole length inwards; one that still covers another, or leaves the widget, goes.
     const QRectF inside(QPointF(0, 0), size);
-    for (const AxisLabels *axis : {&values, &bottoms, &depths})
+    for (const AxisLabels *axis : {&values, &bottoms, &depths}) {
+        const QPointF u = alongEdge(axis->edge), mid = (axis->edge.at(0) + axis->edge.at(1)) / 2;
         for (const SurfaceLabel &l : axis->labels) {
-            if (!inside.contains(l.rect))
-                continue;
-            if (std::any_of(f.labels.begin(), f.labels.end(),
-                            [&](const SurfaceLabel &k) { return crowded(k.rect, l.rect); }))
-                continue;
-            f.labels.push_back(l);
+            const double half = halfAlong(u, l.rect.size());
+            const double inwards = QPointF::dotProduct(mid - l.tick, u) >= 0 ? 1 : -1;
+            for (double slide : {0.0, inwards * half, -inwards * half, inwards * 2 * half}) {
+                QRectF r = l.rect.translated(u * slide);
+                if (slide != 0)
+                    r.translate(axis->edge.outward * pushClear(r, axis->edge.outward, outline, kLabelGap));
+                const bool free =
+                    inside.contains(r) && std::none_of(f.labels.begin(), f.labels.end(), [&](const SurfaceLabel &k) {
+                        return crowded(k.rect, r, k.axis == l.axis ? space : axesSpace);
+                    });
+                if (free) {
+                    f.labels.push_back(l);
+                    f.labels.back().rect = r;
+                    break;
+                }
+            }
         }
+    }
 
     // Grid lines at the labelled steps, on the walls that are drawn.
     auto line = [&](double x0, double y0, double z0, double x1, double y1, double z1) {

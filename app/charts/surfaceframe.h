@@ -22,6 +22,7 @@ struct SurfaceLabel {
     double value = 0;
     QString text;
     QRectF rect;
+    QPointF tick; // the point of its edge it labels
 };
 
 enum class SurfaceWallKind { Back, Side, Floor };
@@ -37,10 +38,11 @@ struct SurfaceLine {
 
 struct SurfaceFrame {
     SurfaceProjection projection;
-    std::vector<SurfaceWall> walls;     // back wall, side wall, floor
-    std::vector<SurfaceLine> gridLines; // on the walls, at the labelled values
-    std::vector<SurfaceCell> cells;     // back to front
-    std::vector<SurfaceLabel> labels;   // value, bottom and depth axis
+    std::vector<SurfaceWall> walls;         // back wall, side wall, floor
+    std::vector<SurfaceLine> gridLines;     // on the walls, at the labelled values
+    std::vector<SurfaceCell> cells;         // back to front
+    std::vector<SurfaceLabel> labels;       // value, bottom and depth axis
+    std::array<SurfaceLine, 3> axisEdges{}; // the edges the axes stand on, minimum to maximum
     double valueStep = 0, bottomStep = 0, depthStep = 0;
 };
 

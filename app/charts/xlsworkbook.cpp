@@ -1,19 +1,13 @@
 #include "charts/xlsworkbook.h"
 
-#include <QFile>
-#include <QLibrary>
+#include "platform/compounddoc.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
-
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-output.h>
-#include <gsf/gsf-utils.h>
 
 namespace kv {
 
@@ -248,97 +242,9 @@ QByteArray biff8Workbook(const XlsTable &table)
     return out;
 }
 
-namespace {
-
-// libgsf and the GObject calls it needs, loaded on the first export: the program's start then
-// does not load libgsf and the GLib libraries behind it.
-struct Gsf {
-    decltype(&gsf_output_stdio_new) outputStdioNew = nullptr;
-    decltype(&gsf_outfile_msole_new) outfileMsoleNew = nullptr;
-    decltype(&gsf_outfile_new_child) outfileNewChild = nullptr;
-    decltype(&gsf_output_write) outputWrite = nullptr;
-    decltype(&gsf_output_close) outputClose = nullptr;
-    decltype(&gsf_output_error) outputError = nullptr;
-    decltype(&g_object_unref) objectUnref = nullptr;
-    decltype(&g_error_free) errorFree = nullptr;
-    QString loadError; // empty once every function is found
-};
-
-template <typename F> bool resolve(QLibrary &lib, const char *name, F &f)
-{
-    f = reinterpret_cast<F>(lib.resolve(name));
-    return f != nullptr;
-}
-
-const Gsf &gsf()
-{
-    static const Gsf g = [] {
-        Gsf g;
-#ifdef Q_OS_WIN
-        QLibrary lib(QStringLiteral("libgsf-1-114"));
-#else
-        QLibrary lib(QStringLiteral("gsf-1"), 114);
-#endif
-        if (!lib.load()) {
-            g.loadError = lib.errorString();
-            return g;
-        }
-        if (!resolve(lib, "gsf_output_stdio_new", g.outputStdioNew) ||
-            !resolve(lib, "gsf_outfile_msole_new", g.outfileMsoleNew) ||
-            !resolve(lib, "gsf_outfile_new_child", g.outfileNewChild) ||
-            !resolve(lib, "gsf_output_write", g.outputWrite) || !resolve(lib, "gsf_output_close", g.outputClose) ||
-            !resolve(lib, "gsf_output_error", g.outputError) || !resolve(lib, "g_object_unref", g.objectUnref) ||
-            !resolve(lib, "g_error_free", g.errorFree))
-            g.loadError = lib.errorString();
-        return g; // the library stays loaded: QLibrary unloads only on unload()
-    }();
-    return g;
-}
-
-} // namespace
-
 bool writeXlsFile(const QString &path, const XlsTable &table, QString *error)
 {
-    const QByteArray stream = biff8Workbook(table);
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, why);
-        return false;
-    };
-    const Gsf &g = gsf();
-    if (!g.loadError.isEmpty())
-        return fail(QStringLiteral("The XLS writer (libgsf) cannot be loaded: %1").arg(g.loadError));
-    GError *err = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    // The stdio output writes a temporary file beside the target and renames it when closed,
-    // so a failed write leaves an earlier file of that name as it was.
-    GsfOutput *file = g.outputStdioNew(name.constData(), &err);
-    if (!file) {
-        const QString why = err ? QString::fromUtf8(err->message) : QString();
-        if (err)
-            g.errorFree(err);
-        return fail(why);
-    }
-    GsfOutfile *ole = g.outfileMsoleNew(file);
-    g.objectUnref(file);
-    GsfOutput *book = g.outfileNewChild(ole, "Workbook", FALSE);
-    bool ok = book && g.outputWrite(book, size_t(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
-    QString why;
-    if (book) {
-        if (!g.outputClose(book) && ok) {
-            ok = false;
-        }
-        if (!ok && g.outputError(book))
-            why = QString::fromUtf8(g.outputError(book)->message);
-        g.objectUnref(book);
-    }
-    if (!g.outputClose(reinterpret_cast<GsfOutput *>(ole)) && ok) {
-        ok = false;
-        if (const GError *e = g.outputError(reinterpret_cast<GsfOutput *>(ole)))
-            why = QString::fromUtf8(e->message);
-    }
-    g.objectUnref(ole);
-    return ok ? true : fail(why);
+    return platform::writeCompoundFile(path, QStringLiteral("Workbook"), biff8Workbook(table), error);
 }
 
 } // namespace kv

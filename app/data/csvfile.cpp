@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
@@ -286,7 +285,6 @@ QByteArray csvBytesForRows(const SampleTable &table, int first, int last)
     if (last < first)
         return out;
     out.reserve(qsizetype(last - first + 1) * 16);
-    QStringEncoder enc("windows-1251");
     auto append = [&](const QString &s) {
         bool ascii = true;
         for (QChar c : s)
@@ -297,7 +295,7 @@ QByteArray csvBytesForRows(const SampleTable &table, int first, int last)
         if (ascii)
             out.append(s.toLatin1());
         else
-            out.append(QByteArray(enc(s)));
+            out.append(toCp1251(s));
     };
     for (int r = first; r <= last; ++r) {
         QLatin1StringView time, value;

@@ -121,7 +121,7 @@ std::optional<double> parseSizeField(QStringView text)
 
 QString conversionErrorText(QStringView text)
 {
-    return QStringLiteral("'%1' is not a valid floating point value").arg(text);
+    return QStringLiteral("Значение «%1» не является числом.").arg(text);
 }
 
 long long roundHalfEven(double x)

@@ -16,7 +16,7 @@ std::optional<double> parseCommaNumber(QStringView text);
 // ',' with a digit somewhere; a sign, an exponent or anything else is not a number there.
 std::optional<double> parseSizeField(QStringView text);
 
-// The conversion error shown when a value cell is not a number.
+// The conversion error shown when a value cell is not a number (in Russian, as all our texts).
 QString conversionErrorText(QStringView text);
 
 // Nearest integer, halves to the even neighbour (banker's rounding). Values beyond the range of

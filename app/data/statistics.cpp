@@ -10,6 +10,7 @@ StatisticsResult computeStatistics(const SampleTable &table, int first, int last
     stats.maximum = 0;
     stats.minimum = 20;
     double sum = 0;
+    int samples = 0;
     stats.mean = 0;
     for (int r = first; r <= last; ++r) {
         double v = 0;
@@ -29,10 +30,12 @@ StatisticsResult computeStatistics(const SampleTable &table, int first, int last
             if (v > stats.maximum)
                 stats.maximum = v;
             sum += v;
+            ++samples;
             break;
         }
     }
-    stats.mean = last >= first ? sum / double(last - first + 1) : sum;
+    // A mean of samples: separator rows count as records, never as values.
+    stats.mean = samples > 0 ? sum / double(samples) : 0;
     return res;
 }
 

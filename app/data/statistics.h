@@ -14,15 +14,15 @@ struct BrStats {
 };
 
 struct StatisticsResult {
-    int count = 1;     // 1 + the number of empty value cells in the range
-    bool ok = true;    // false: a value cell is not a number; the pass stopped there
+    int count = 1;  // 1 + the number of empty value cells in the range
+    bool ok = true; // false: a value cell is not a number; the pass stopped there
     int badRow = -1;
-    QString error;     // the conversion error text when !ok
+    QString error; // the conversion error text when !ok
 };
 
-// Starts from max 0, sum 0, min 20; the mean divides by the number of rows in the range,
-// separator rows included. On a cell that is not a number it stops, leaving the partial
-// values in `stats` (as the running pass had them) and the error in the result.
+// Starts from max 0, sum 0, min 20; the mean is the sum over the samples of the range divided
+// by their number (0 without samples), so inserting a separator never moves it. On a cell that is not a number it
+// stops, leaving the partial values in `stats` (as the running pass had them) and the error in the result.
 StatisticsResult computeStatistics(const SampleTable &table, int first, int last, BrStats &stats);
 
 // Which "Т" the unit is spelt with: the statistics pass writes a Cyrillic one,

@@ -263,14 +263,15 @@ void ComPort::onError(int error)
     if (!connected())
         return;
     // errorString() may carry a stale errno here; the kind of failure is what tells.
-    // A removed USB adapter shows as either a resource or a read error.
-    const QString reason =
-        e == QSerialPort::WriteError ? QStringLiteral("Write error") : QStringLiteral("Connection lost");
-    const QString message = QStringLiteral("COM Port Error: ") + reason + QStringLiteral(" on ") + name_;
+    // A removed USB adapter shows as either a resource or a read error. The cause is told in
+    // the user's language: the component's English texts are only those of a failed open.
+    const QString cause = e == QSerialPort::WriteError
+                              ? QStringLiteral("Данные не удалось передать прибору.")
+                              : QStringLiteral("Прибор отключен от компьютера или порт перестал отвечать.");
     close();
     // Told after the current action, never from inside a write or a pause.
     QMetaObject::invokeMethod(
-        this, [this, message] { emit failed(message); }, Qt::QueuedConnection);
+        this, [this, cause] { emit failed(cause); }, Qt::QueuedConnection);
 }
 
 } // namespace kv

@@ -19,7 +19,8 @@
 //
 // Failures throw ComPortError with the message the application shows, e.g.
 // "COM Port Error: Unable to open com port on COM5". A failure of an open port that
-// no call is waiting for (an unplugged cable) closes the port and raises failed().
+// no call is waiting for (an unplugged cable) closes the port and raises failed() with its
+// cause in Russian, for the message the user reads.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
@@ -77,8 +78,9 @@ public:
 
 signals:
     void rxChar(int count);
-    // The open port failed (device removed, I/O error); the port is closed already.
-    void failed(const QString &message);
+    // The open port failed (device removed, I/O error); the port is closed already. `cause`
+    // is one Russian sentence ("Прибор отключен от компьютера или порт перестал отвечать.").
+    void failed(const QString &cause);
 
 private:
     void onReadyRead();

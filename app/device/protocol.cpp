@@ -3,22 +3,19 @@
 
 #include "device/comport.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "data/codepage.h"
 
 namespace kv::proto {
 namespace {
 
 QString decode(const QByteArray &bytes)
 {
-    QStringDecoder dec("windows-1251");
-    return dec.isValid() ? QString(dec(bytes)) : QString::fromLatin1(bytes);
+    return fromCp1251(bytes);
 }
 
 QByteArray encode(const QString &text)
 {
-    QStringEncoder enc("windows-1251");
-    return enc.isValid() ? QByteArray(enc(text)) : text.toLatin1();
+    return toCp1251(text);
 }
 
 // Characters from (1-based) position `from`, at most `count`, clipped at the end.

@@ -16,6 +16,10 @@ struct AppState : LinkState {
     // Where the samples came from: the file's name, and the instrument's type and serial number
     // when they were downloaded in this run (empty for a CSV file).
     QString tableFileName, tableInstrument, tableSerial;
+    // The file on disk the table was read from or last saved to in full (empty after a
+    // download), and whether the table was edited since: then the file no longer holds it.
+    QString tablePath;
+    bool tableEdited = false;
 
     int recordCount = 1; // records of the sample table
     kv::BrStats br;      // maximum, mean and minimum Br

@@ -1,6 +1,6 @@
 #include "commandline.h"
 
-#include "charts/exportnames.h"
+#include "commandlinehelp.h"
 #include "headlessexport.h"
 
 #include <QSet>
@@ -11,38 +11,16 @@ namespace {
 
 const QString kEndOfOptions = QStringLiteral("--");
 
-// The formats --export writes, by the names the command line gives them; `listed` names go
-// into the usage and error texts, the others are accepted spellings.
-struct FormatName {
-    const char *name;
-    kv::ExportFormat format;
-    bool listed;
-};
-const FormatName kFormats[] = {{"xls", kv::ExportFormat::Xls, true},  {"bmp", kv::ExportFormat::Bmp, true},
-                               {"jpg", kv::ExportFormat::Jpeg, true}, {"jpeg", kv::ExportFormat::Jpeg, false},
-                               {"pdf", kv::ExportFormat::Pdf, true},  {"report", kv::ExportFormat::Report, true}};
-
-// "xls, bmp, jpg, pdf or report"
-QString formatList()
-{
-    QStringList names;
-    for (const FormatName &f : kFormats)
-        if (f.listed)
-            names << QLatin1String(f.name);
-    const QString last = names.takeLast();
-    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
-}
-
 // Each setter takes the option's value, or a null string when none follows; it returns the
 // complaint, or an empty string when the value is good.
 QString setFormat(LaunchRequest &r, const QString &v)
 {
-    for (const FormatName &f : kFormats)
+    for (const ExportFormatName &f : exportFormatNames())
         if (v.compare(QLatin1String(f.name), Qt::CaseInsensitive) == 0) {
             r.format = int(f.format);
             return {};
         }
-    return QStringLiteral("--export needs a format: ") + formatList();
+    return QStringLiteral("--export needs a format: ") + exportFormatList();
 }
 
 QString setView(LaunchRequest &r, const QString &v)
@@ -58,7 +36,7 @@ QString setOut(LaunchRequest &r, const QString &v)
     return v.isEmpty() ? QStringLiteral("--out needs a file name") : QString();
 }
 
-// The options of the export; each takes one value.
+// The options of the export; each takes one value. commandlinehelp.cpp tells them.
 struct Option {
     const char *name;
     QString (*set)(LaunchRequest &, const QString &);
@@ -157,6 +135,14 @@ LaunchRequest parseLaunch(const QStringList &args)
     return r;
 }
 
+QStringList launchOptionNames()
+{
+    QStringList names;
+    for (const Option &o : kOptions)
+        names << QLatin1String(o.name);
+    return names << kEndOfOptions << QStringLiteral("--help") << QStringLiteral("--version");
+}
+
 QString fileToOpen(const QStringList &args)
 {
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -181,26 +167,6 @@ QString oneLine(const QString &text)
             out += c;
     }
     return out.simplified();
-}
-
-QString usageText()
-{
-    return QStringLiteral(
-               "Usage:\n"
-               "  KV-37m                 start the program\n"
-               "  KV-37m FILE.csv        start the program and open FILE.csv (a running copy opens it instead)\n"
-               "  KV-37m --export FORMAT --view N --out PATH FILE.csv\n"
-               "                         load FILE.csv with the saved settings, write the chart of view N\n"
-               "                         to PATH and end without showing a window; exit code 0 on success\n"
-               "      FORMAT  %1; report: the inspection report of the whole file\n"
-               "              (A4 PDF; its maps follow the grid of view N, none for views 1 and 2)\n"
-               "      N       the view as in the menu \"Вид\": 1 line chart, 2 polar diagram,\n"
-               "              3 contour 3x12, 4 contour 6x12, 5 surface 3x12, 6 surface 6x12,\n"
-               "              7 contour (free grid), 8 surface (free grid); 1 when left out\n"
-               "      --      ends the options: a FILE.csv that starts with \"-\" follows it\n"
-               "  KV-37m --help          this text\n"
-               "  KV-37m --version       the program's version\n")
-        .arg(formatList());
 }
 
 QString versionText()

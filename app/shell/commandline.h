@@ -26,6 +26,10 @@ struct LaunchRequest {
 // single-dash arguments other than -h are Qt's own and the normal start sorts them out.
 LaunchRequest parseLaunch(const QStringList &args);
 
+// The long options parseLaunch knows ("--export", ..., "--", "--help", "--version"); the help
+// (commandlinehelp.h) tells each of them.
+QStringList launchOptionNames();
+
 // The file the normal start opens: the first argument that is not an option, or the first
 // after "--". `args` as Qt leaves them once it has taken its own options.
 QString fileToOpen(const QStringList &args);
@@ -34,7 +38,7 @@ QString fileToOpen(const QStringList &args);
 // would end the line where it stands) are shown as "?".
 QString oneLine(const QString &text);
 
-QString usageText();
+// The --help text is usageText() of commandlinehelp.h.
 // "KV-37m <version>": the version is the build's one, set once in the top CMakeLists.txt.
 QString versionText();
 

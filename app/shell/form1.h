@@ -141,6 +141,10 @@ public:
     void applyGraphColor(const QColor &c);
     void applyMeanColor(const QColor &c);
     void ScrollBar7Change();
+    // The user stepped to another record (scroll bar, PgUp/PgDn, switching the view on): the
+    // table shows the record's first row at its top and makes it the current row, so that the
+    // rows the popup operations act on are the record's own.
+    void showRecordInTable();
     // Record scroll bar after a fill: enabled, caption with the record count, maximum, position 1.
     void resetRecordScrollBar();
     // Empties the line and polar charts and puts the record panel back to its reset captions
@@ -261,7 +265,8 @@ public:
     void N42Click();
     void N43Click();
     void N44Click();
-    // The shell's "Open" for the manuals; tests replace it (default: platform::shellOpen).
+    // The shell's "Open" for the manuals; tests replace it (default: platform::shellOpenWatched).
+    // A manual that does not open is named in a message with its path, to be opened by hand.
     std::function<bool(const QString &)> shellOpen;
 
     // ---- settings file (settings.cpp) -------------------------------------------------
@@ -310,6 +315,7 @@ public:
     void showFileList() override;
     void showNoInstrument() override;
     void setTableEnabled(bool on) override;
+    void connectionLost() override;
     bool downloadOutstanding = false; // a download request awaits its reply
 
     // ---- messages and stand-ins for tests ---------------------------------------------
@@ -358,4 +364,5 @@ private:
     void endRecordNavigation();
     QAction *shownView_ = nullptr;
     bool settingScrollBar7_ = false;
+    int shownRecordFirst_ = 0; // first row of the record ScrollBar7Change last displayed (0: none)
 };

@@ -18,14 +18,11 @@ void TForm1::initDeviceLink()
     ComPort1->setPort(QString());
     ComPort1->setBaudRate(kv::ComPort::kIndicatorBaud);
     connect(ComPort1, &kv::ComPort::rxChar, this, &TForm1::ComPort1RxChar);
-    connect(ComPort1, &kv::ComPort::failed, this, [this](const QString &message) {
-        // An unplugged instrument or a failing port: the port is closed already. What the
-        // table shows stays; a deletion or cascade in progress is given up.
-        state.replyBuffer.clear();
-        state.linkState = 2;
-        StringGrid1->setEnabled(true);
-        setStatusText(QStringLiteral(" Связь с прибором прервана"));
-        showError(QStringLiteral("Связь с прибором прервана, порт %1 закрыт.\n%2").arg(ComPort1->port(), message));
+    connect(ComPort1, &kv::ComPort::failed, this, [this](const QString &cause) {
+        // An unplugged instrument or a failing port: the port is closed already.
+        const QString port = ComPort1->port();
+        connectionLost();
+        showError(QStringLiteral("Связь с прибором прервана, порт %1 закрыт.\n%2").arg(port, cause));
     });
     // Opening a CSV file ends the instrument connection.
     connect(this, &TForm1::instrumentReleaseRequested, this, [this] { ComPort1->close(); });
@@ -127,8 +124,10 @@ void TForm1::receiveReply(int count, const QByteArray &bytes)
         gridModel->edit([&](kv::SampleTable &t) { kv::parseFileContent(state.replyBuffer, t); });
         const bool indicator = kv::proto::isIndicatorSpeed(ComPort1->baudRate());
         state.tableFileName = state.currentDeviceFile;
-        state.tableInstrument = indicator ? QStringLiteral("KV-37m") : QStringLiteral("KV-52");
+        state.tableInstrument = indicator ? QStringLiteral("КВ-37м") : QStringLiteral("КВ-52");
         state.tableSerial = kv::proto::serialFromCell(selectedDeviceCell(), indicator);
+        state.tablePath.clear();
+        state.tableEdited = false;
         RefreshAfterFill(FillSource::Device, selectedDeviceCell() + QLatin1Char('\\') + state.currentDeviceFile);
         emit deviceReplyParsed('5');
     }

@@ -7,6 +7,9 @@
 #include "charts/widgets/mapchart.h"
 #include "charts/widgets/polarchart.h"
 #include "data/widgets/samplegrid.h"
+#include "device/widgets/form3.h"
+
+#include <QLabel>
 
 kv::ComPort &TForm1::devicePort()
 {
@@ -21,6 +24,9 @@ LinkState &TForm1::link()
 void TForm1::clearCharts()
 {
     resetLineAndPolar(); // record panel, line chart series 0..3, polar series
+    // The statistics label goes with the chart it sums up: numbers beside an empty chart would
+    // describe samples no longer shown.
+    Chart1->Label2->clear();
     undoChartZooms();
     Chart2->undoZoom();
     // The polar diagram keeps one point far outside its radius, so that the empty chart
@@ -53,6 +59,24 @@ void TForm1::showNoInstrument()
     Chart1->data.series[0].clear();
     Chart1->data.series[1].clear();
     Chart1->refresh();
+}
+
+void TForm1::connectionLost()
+{
+    // The instrument may come back under another port name: the next search finds it there
+    // instead of reopening a port that is gone. A deletion or cascade in progress is given up,
+    // and a download cut off leaves the old list, which is a list again.
+    if (deviceList)
+        deviceList->forgetConnection(); // remembers the instrument of the selected port first
+    state.selectedPort = kNoPortSelected;
+    state.replyBuffer.clear();
+    state.linkState = 2;
+    if (downloadOutstanding) {
+        downloadOutstanding = false;
+        enterFileListMode();
+    }
+    StringGrid1->setEnabled(true);
+    setStatusText(QStringLiteral(" Связь с прибором прервана"));
 }
 
 void TForm1::setTableEnabled(bool on)

@@ -62,6 +62,7 @@ bool TForm1::InsertTableRow(int index)
 {
     bool ok = false;
     editTable([&](kv::SampleTable &t) { ok = kv::insertTableRow(t, index); });
+    state.tableEdited |= ok;
     if (!ok)
         QApplication::beep();
     return ok;
@@ -71,6 +72,7 @@ bool TForm1::DeleteTableRow(int index)
 {
     bool ok = false;
     editTable([&](kv::SampleTable &t) { ok = kv::deleteTableRows(t, index, 1); });
+    state.tableEdited |= ok;
     if (!ok)
         QApplication::beep();
     return ok;
@@ -193,6 +195,7 @@ void TForm1::MenuItem16Click()
         return;
     }
     ++state.recordCount;
+    state.tableEdited = true;
     EndOfEditRefresh(); // renumbering happened with the insertion
 }
 
@@ -202,6 +205,7 @@ void TForm1::MenuItem17Click()
     kv::DeleteResult res;
     editTable([&](kv::SampleTable &t) { res = kv::deleteSamples(t, top, bottom); });
     state.recordCount -= res.separators;
+    state.tableEdited |= res.deleted > 0;
     EndOfEditRefresh(); // also when nothing was deleted
 }
 

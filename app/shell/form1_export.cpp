@@ -322,8 +322,10 @@ void TForm1::ExportWithFormat(QWidget *chart, int format)
     bool failed = false;
     {
         ExportLook look(*this, chart, f == ExportFormat::Pdf);
-        // A fresh dialog with no initial directory, asking before it overwrites a file.
-        QFileDialog dlg(this, QString(), QString(),
+        // A fresh dialog, asking before it overwrites a file. It starts in Output, where the
+        // other exports go: given no folder, Qt's dialog would open wherever the last file
+        // dialog was (Data after an "Открыть"), and the pictures would land among the CSV files.
+        QFileDialog dlg(this, QString(), outputDir(),
                         kv::dialogNameFilter(f == ExportFormat::Pdf ? kv::kPdfFilter : kv::kJpegFilter));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);

@@ -4,6 +4,7 @@
 #include "appfolders.h"
 #include "charts/tablerefresh.h"
 #include "charts/widgets/linechart.h"
+#include "data/csvcheck.h"
 #include "data/csvfile.h"
 #include "data/csvsave.h"
 #include "data/numtext.h"
@@ -33,37 +34,42 @@ void TForm1::N12Click()
     const QString path = chooseOpenFile ? chooseOpenFile() : QString();
     if (path.isEmpty() || !QFileInfo::exists(path))
         return;
-    state.selectedPort = kNoPortSelected;
-    emit instrumentReleaseRequested(); // the device link closes an open port and repaints its list
-    LoadCsvFile(path);
+    LoadCsvFile(path); // ends the instrument connection once the file is taken
 }
 
 void TForm1::LoadCsvFile(const QString &path)
 {
-    kv::CsvLoadResult res;
+    // The file is read beside the table: one that cannot be read, or that holds no data (a value
+    // that is not a number), leaves the window as it was, the instrument connection included.
+    const QString name = QFileInfo(path).fileName();
+    kv::SampleTable fresh;
+    const kv::CsvLoadResult res = kv::loadCsvIntoTable(path, fresh);
+    if (!res.ok) {
+        showError(res.error);
+        return;
+    }
+    if (const int bad = kv::firstRowNotANumber(fresh)) {
+        showError(kv::csvNotANumberText(name, bad - 1, fresh.cell(1, bad)));
+        return;
+    }
+    state.selectedPort = kNoPortSelected;
+    emit instrumentReleaseRequested(); // the device link closes an open port and repaints its list
     kv::TableRefreshJob refresh;
     gridModel->edit([&](kv::SampleTable &t) {
-        res = kv::loadCsvIntoTable(path, t);
+        t = std::move(fresh);
         // The statistics and chart points come from the table alone: they are computed on
         // another core while the grid takes in the new table (its rows are only read).
-        if (res.ok)
-            refresh.start(t, state.br, N33->isChecked());
+        refresh.start(t, state.br, N33->isChecked());
     });
-    if (!res.opened) {
-        showError(res.error); // nothing was touched: the table keeps what it showed
-        return;
-    }
     StringGrid1->setEnabled(true);
     StringGrid1->scrollToTop(); // a new table shows from its top, wherever the old one stood
-    if (!res.ok) {
-        showError(res.error); // rows read so far stay; no refresh
-        return;
-    }
-    state.tableFileName = QFileInfo(path).fileName();
+    state.tableFileName = name;
+    state.tablePath = path;
+    state.tableEdited = false;
     state.tableInstrument.clear();
     state.tableSerial.clear();
     kv::TableRefresh ready = refresh.finish();
-    RefreshAfterFill(FillSource::Csv, QFileInfo(path).fileName(), &ready);
+    RefreshAfterFill(FillSource::Csv, name, &ready);
 }
 
 void TForm1::N131Click()
@@ -84,5 +90,12 @@ void TForm1::N132Click()
 
 void TForm1::SaveTableToCsv(int first, int last)
 {
-    kv::saveTableToCsv(StringGrid1->table(), first, last, *csvSaveUi, today());
+    const kv::CsvSaveResult res = kv::saveTableToCsv(StringGrid1->table(), first, last, *csvSaveUi, today());
+    // A file written with the whole table and nothing else now holds what the table holds.
+    const bool whole = first == 2 && last == StringGrid1->RowCount() - 1;
+    if (whole && (res.outcome == kv::CsvSaveOutcome::Created || res.outcome == kv::CsvSaveOutcome::Overwritten)) {
+        state.tableFileName = QFileInfo(res.path).fileName();
+        state.tablePath = res.path;
+        state.tableEdited = false;
+    }
 }

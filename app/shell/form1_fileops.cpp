@@ -31,13 +31,6 @@ void TForm1::connectFileOps()
         if (kind == '5')
             downloadOutstanding = false;
     });
-    // A download cut off by an unplugged instrument: the old list stays and is a list again.
-    connect(ComPort1, &kv::ComPort::failed, this, [this] {
-        if (downloadOutstanding) {
-            downloadOutstanding = false;
-            enterFileListMode();
-        }
-    });
 }
 
 void TForm1::N11Click()
@@ -108,8 +101,12 @@ void TForm1::deleteFileAt(int row, unsigned char linkState)
     state.linkState = linkState;
     StringGrid1->setEnabled(false);
     const QString name = StringGrid1->Cells(0, row);
-    const bool sent = guardPort(
-        [&] { kv::proto::deleteFile(*ComPort1, name, [this] { setStatusText(QStringLiteral(" Удаление...")); }); });
+    // The port is opened first, as for a download: after a lost link the list stays to be read,
+    // and a deletion from it meets the port's own open error instead of a write to no port.
+    const bool sent = guardPort([&] {
+        ComPort1->open();
+        kv::proto::deleteFile(*ComPort1, name, [this] { setStatusText(QStringLiteral(" Удаление...")); });
+    });
     if (!sent) {
         // No reply will come to enable the grid again.
         state.linkState = 2;

@@ -8,15 +8,37 @@
 #include <QDir>
 
 namespace {
-void openManual(const TForm1 &form, const QString &name)
+
+// What the user reads when a manual did not open: the cause, and the file to open by hand.
+QString cannotOpenText(platform::ShellOpenFailure why, const QString &path)
 {
-    // Beside the program, or in the install's share folder; the shell's result is not examined.
-    const QString path = QDir::toNativeSeparators(appFolders().manuals + name);
-    if (form.shellOpen)
-        form.shellOpen(path);
-    else
-        platform::shellOpen(path);
+    QString cause;
+    switch (why) {
+    case platform::ShellOpenFailure::Missing:
+        return QStringLiteral("Файл руководства не найден:\n%1").arg(path);
+    case platform::ShellOpenFailure::NoOpener:
+        cause = QStringLiteral("Не найдена программа xdg-open, которая открывает документы (в Debian это пакет "
+                               "xdg-utils).");
+        break;
+    case platform::ShellOpenFailure::Failed:
+        cause = QStringLiteral("В системе нет программы просмотра PDF, или она не смогла открыть файл.");
+        break;
+    }
+    return QStringLiteral("Не удалось открыть руководство.\n%1\n\nОткройте файл программой просмотра PDF:\n%2")
+        .arg(cause, path);
 }
+
+void openManual(TForm1 &form, const QString &name)
+{
+    // Beside the program, or in the install's share folder.
+    const QString path = QDir::toNativeSeparators(appFolders().manuals + name);
+    auto failed = [&form, path](platform::ShellOpenFailure why) { form.showError(cannotOpenText(why, path)); };
+    if (!form.shellOpen)
+        platform::shellOpenWatched(path, &form, failed);
+    else if (!form.shellOpen(path))
+        failed(platform::ShellOpenFailure::Failed);
+}
+
 } // namespace
 
 void TForm1::N41Click()

@@ -159,8 +159,10 @@ void TForm1::connectChartMenus()
     connect(Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
     connect(ScrollBar7, &QScrollBar::valueChanged, this, [this](int v) {
         Panel22->setText(QString::number(v));
-        if (!settingScrollBar7_)
+        if (!settingScrollBar7_) {
             ScrollBar7Change();
+            showRecordInTable();
+        }
     });
     // The scroll bar's arrows are a few pixels wide: while records are shown one at a time,
     // PgUp and PgDn step to the previous and the next record from anywhere in the window.

@@ -49,9 +49,7 @@ void TForm1::openCsvsFromOutside(const QStringList &paths)
             missing << path;
             continue;
         }
-        // As "Открыть" after its dialog: the instrument connection ends, the file is loaded.
-        state.selectedPort = kNoPortSelected;
-        emit instrumentReleaseRequested();
+        // As "Открыть" after its dialog: a file that loads ends the instrument connection.
         LoadCsvFile(path);
     }
     if (!missing.isEmpty())

@@ -59,6 +59,7 @@ void TForm1::ScrollBar7Change()
     Panel22->setText(QString::number(k));
     const kv::SampleTable &table = StringGrid1->table();
     const kv::RecordRange rec = kv::locateRecord(table, k);
+    shownRecordFirst_ = rec.first;
 
     const kv::StatisticsResult res = kv::recordStatistics(table, rec, state.br);
     if (!res.ok) {
@@ -77,6 +78,19 @@ void TForm1::ScrollBar7Change()
     Chart2->refresh();
 }
 
+void TForm1::showRecordInTable()
+{
+    if (!ScrollBar7->isEnabled() || shownRecordFirst_ < 2)
+        return;
+    // An empty record past the last row has no row of its own: the last row stands for it.
+    const int row = std::min(shownRecordFirst_, StringGrid1->RowCount() - 1);
+    if (row < 2)
+        return;
+    StringGrid1->setRow(row);
+    StringGrid1->scrollTo(StringGrid1->model()->index(kv::SampleGridModel::viewRow(row), 0),
+                          QAbstractItemView::PositionAtTop);
+}
+
 void TForm1::N35Click()
 {
     const bool on = !N35->isChecked();
@@ -86,6 +100,7 @@ void TForm1::N35Click()
         if (ScrollBar7->maximum() > 1) {
             setScrollBar7(ScrollBar7->maximum(), 1);
             ScrollBar7Change();
+            showRecordInTable();
         }
         return;
     }

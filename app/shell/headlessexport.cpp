@@ -1,10 +1,10 @@
 #include "headlessexport.h"
 
+#include "appfolders.h"
 #include "commandline.h"
 #include "data/csvsave.h"
 #include "data/widgets/samplegrid.h"
 #include "form1.h"
-#include "appfolders.h"
 #include "settings.h"
 
 #include <QAction>
@@ -92,10 +92,13 @@ int runHeadlessExport(const char *program, const LaunchRequest &r)
     int argc = int(kept.size());
     kv::reportFileSizeLimitAsError(); // a file-size limit is reported like a full disk
     qInstallMessageHandler(quietMessages);
+#ifndef Q_OS_WIN
     // Without a display the export draws offscreen: every chart, the surface too, paints there.
+    // Windows always has its desktop, and its own platform draws without showing a window.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     QApplication app(argc, argv.data());
     app.setApplicationName(QStringLiteral("КВ-37м связь"));
     TForm1 form;

@@ -5,15 +5,27 @@
 #include <QLocale>
 #include <QTranslator>
 
-bool installQtRussianTranslations(QCoreApplication &app)
+namespace {
+
+bool installCatalogue(QCoreApplication &app, const QString &name)
 {
-    // qt_ru pulls in qtbase_ru and the other modules' files that exist.
-    auto *qt = new QTranslator(&app);
-    if (!qt->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qt"), QStringLiteral("_"),
-                  QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete qt;
+    auto *t = new QTranslator(&app);
+    if (!t->load(QLocale(QLocale::Russian, QLocale::Russia), name, QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
         return false;
     }
-    QCoreApplication::installTranslator(qt);
+    QCoreApplication::installTranslator(t);
     return true;
+}
+
+} // namespace
+
+bool installQtRussianTranslations(QCoreApplication &app)
+{
+    // The modules' own files rather than the qt_ru collection: that one fails as a whole when any
+    // module it names is missing, and a Windows program carries only the modules it uses.
+    const bool base = installCatalogue(app, QStringLiteral("qtbase"));
+    installCatalogue(app, QStringLiteral("qtserialport"));
+    return base;
 }

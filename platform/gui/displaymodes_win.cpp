@@ -1,6 +1,8 @@
 // Display modes on Windows: the driver's list.
 #include "platform/displaymodes.h"
 
+#include <QtGlobal> // Q_OS_WIN
+
 #ifdef Q_OS_WIN
 
 #include "platform/win32/systeminfo.h"

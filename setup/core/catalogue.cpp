@@ -6,6 +6,14 @@
 namespace setup {
 namespace {
 
+// The runtime the program itself needs beside it (its libraries and their plugins, paths relative
+// to the install root), when the build names one: the Windows build lists Qt's and MinGW's files.
+const char *const kProgramRuntime[] = {
+#ifdef KV_HAVE_PROGRAM_RUNTIME
+#include "programruntime.inc"
+#endif
+    nullptr};
+
 const char *const kRuntimeFiles[] = {"rtl70.bpl", "vcl70.bpl", "tee67.bpl", "vcljpg70.bpl"};
 
 // Files of one Windows driver package (X64 and X86 carry the same ones), relative to its folder.
@@ -56,6 +64,9 @@ std::vector<PayloadItem> build()
     add(file, QStringLiteral("IND1MAN"), QStringLiteral("KV-37m manual.pdf"), Place::InstallRoot);
     add(file, QStringLiteral("IND2MAN"), QStringLiteral("KV-52 manual.pdf"), Place::InstallRoot);
     add(file, QStringLiteral("PROGMAN"), QStringLiteral("Program manual.pdf"), Place::InstallRoot);
+    int r = 0;
+    for (const QString &target : programRuntime())
+        add(file, QStringLiteral("QTRT%1").arg(++r), target, Place::InstallRoot);
 
     for (int i = 0; i < 4; ++i)
         add(file, QStringLiteral("BPL%1").arg(i + 1), QStringLiteral("bpl\\") + QLatin1String(kRuntimeFiles[i]),
@@ -81,6 +92,28 @@ std::vector<PayloadItem> build()
 
 } // namespace
 
+const QStringList &programRuntime()
+{
+    static const QStringList files = [] {
+        QStringList out;
+        for (const char *const *f = kProgramRuntime; *f; ++f)
+            out << QString::fromLatin1(*f);
+        return out;
+    }();
+    return files;
+}
+
+QStringList programRuntimeFolders()
+{
+    QStringList out;
+    for (const QString &file : programRuntime()) {
+        const qsizetype cut = file.indexOf(QLatin1Char('\\'));
+        if (cut > 0 && !out.contains(file.left(cut)))
+            out << file.left(cut);
+    }
+    return out;
+}
+
 const std::vector<PayloadItem> &payloadCatalogue()
 {
     static const std::vector<PayloadItem> items = build();
@@ -93,6 +126,8 @@ const QStringList &installDirectories()
         QStringList d;
         const QString root = QLatin1String(kProductFolder);
         d << QLatin1String(kTarnell) << root;
+        for (const QString &sub : programRuntimeFolders())
+            d << root + QLatin1Char('\\') + sub;
         for (const char *sub : {"bpl",
                                 "Data",
                                 "Output",

@@ -20,10 +20,17 @@ struct PayloadItem {
     Place place = Place::InstallRoot;
 };
 
-// The 85 items: 4 runtime files for the system folder, then the 81 files of the install tree.
+// The 85 items: 4 runtime files for the system folder, then the 81 files of the install tree;
+// a build that names the program's own runtime (programRuntime) has those files after the manuals.
 const std::vector<PayloadItem> &payloadCatalogue();
-// The 25 directories relative to the install base, parents before children.
+// The 25 directories relative to the install base, parents before children, and after the
+// product folder the folders of the program's runtime.
 const QStringList &installDirectories();
+// The files the program needs beside it, relative to the install root with backslashes
+// (Qt6Core.dll, platforms\qwindows.dll): empty unless the build names them (KV_PROGRAM_RUNTIME).
+const QStringList &programRuntime();
+// Their folders below the install root, in first-use order (platforms, styles, ...).
+QStringList programRuntimeFolders();
 // Distinct resources (type, name) in first-use order: what the build embeds.
 std::vector<PayloadItem> distinctResources();
 

@@ -1,6 +1,8 @@
 // Files and folders of the install tree, written without following links.
 #include "filewrite.h"
 
+#include "platform/movefile.h"
+
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <filesystem>
@@ -53,28 +55,35 @@ WriteResult replaceFile(const QString &path, const QByteArray &bytes, QFileDevic
         return failed(QStringLiteral("File is read-only"));
     if (target.isDir() && !isLink(target))
         return failed(QStringLiteral("Is a directory"));
-    QTemporaryFile temp(path + QStringLiteral(".XXXXXX.part"));
-    if (!temp.open())
-        return failed(temp.errorString());
-    // Checked write by write: a full disk shows here, not as a short file under the real name.
-    // A short write carries no error of its own; writing the rest brings out the cause.
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 n = temp.write(bytes.constData() + done, bytes.size() - done);
-        if (n <= 0)
+    QString tempName;
+    {
+        QTemporaryFile temp(path + QStringLiteral(".XXXXXX.part"));
+        if (!temp.open())
             return failed(temp.errorString());
-        done += n;
-    }
-    if (!temp.flush())
-        return failed(temp.errorString());
-    temp.close();
-    if (!temp.setPermissions(permissions))
-        return failed(temp.errorString());
-    // rename() replaces whatever stands at the name, a link included, without following it.
-    std::error_code ec;
-    std::filesystem::rename(fsPath(temp.fileName()), fsPath(path), ec);
-    if (ec)
-        return failed(QString::fromStdString(ec.message()));
-    temp.setAutoRemove(false);
+        // Checked write by write: a full disk shows here, not as a short file under the real name.
+        // A short write carries no error of its own; writing the rest brings out the cause.
+        for (qint64 done = 0; done < bytes.size();) {
+            const qint64 n = temp.write(bytes.constData() + done, bytes.size() - done);
+            if (n <= 0)
+                return failed(temp.errorString());
+            done += n;
+        }
+        if (!temp.flush())
+            return failed(temp.errorString());
+        temp.setAutoRemove(false);
+        tempName = temp.fileName();
+    } // closed here for good: on Windows close() keeps a temporary file's handle open
+    auto dropTemp = [&tempName](const QString &why) {
+        QFile::remove(tempName);
+        return failed(why);
+    };
+    QFile written(tempName);
+    if (!written.setPermissions(permissions))
+        return dropTemp(written.errorString());
+    // The move replaces whatever stands at the name, a link included, without following it.
+    QString why;
+    if (!platform::moveReplacing(tempName, path, &why))
+        return dropTemp(why);
     return {true, {}};
 }
 

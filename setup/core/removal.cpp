@@ -209,6 +209,12 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
     if (report.treeFound) {
         removeTree(joinBase(root, QStringLiteral("bpl")), kRemoveTreePauseMs, view, failed);
         removeTree(joinBase(root, QStringLiteral("VCP")), kRemoveTreePauseMs, view, failed);
+        // The program's own runtime, where the build carries one: its folders, then its files.
+        for (const QString &folder : programRuntimeFolders())
+            removeTree(joinBase(root, folder), kRemoveTreePauseMs, view, failed);
+        for (const QString &file : programRuntime())
+            if (!file.contains(QLatin1Char('\\')))
+                removeFile(joinBase(root, file), failed);
         for (const QString &name :
              {QStringLiteral("Config.ini"), QStringLiteral("KV-37m manual.pdf"), QStringLiteral("KV-52 manual.pdf"),
               QStringLiteral("Program manual.pdf"), applicationFileName(pathStyleOf(root))})

@@ -1,10 +1,11 @@
 // kv-setup-pack: appends the payload to the installer's program file.
-//   kv-setup-pack OUT PROGRAM APP CONFIG MANUALS_DIR VENDOR_DIR DEPFILE
+//   kv-setup-pack OUT PROGRAM APP CONFIG MANUALS_DIR VENDOR_DIR DEPFILE [RUNTIME_DIR]
 // Copies PROGRAM to OUT and appends every resource of the catalogue: the application APP, the
 // settings file CONFIG, the three manuals from MANUALS_DIR and the runtime and driver files from
 // VENDOR_DIR, laid out as the install tree (bpl/rtl70.bpl, VCP/Win/X64/amd64/ftd2xx64.dll, ...).
-// A manual or vendor file that is not there is replaced by a small file under the same name that
-// says what belongs there. DEPFILE lists the files read, for the build system.
+// The program's runtime files (a build that names them) come from RUNTIME_DIR, laid out as the
+// install root; each must be there. A manual or vendor file that is not there is replaced by a
+// small file under the same name that says what belongs there. DEPFILE lists the files read, for the build system.
 #include "core/catalogue.h"
 #include "core/installpaths.h"
 #include "core/payload.h"
@@ -74,8 +75,9 @@ QString depEscape(QString p)
 
 int main(int argc, char **argv)
 {
-    if (argc != 8) {
-        std::fprintf(stderr, "usage: kv-setup-pack OUT PROGRAM APP CONFIG MANUALS_DIR VENDOR_DIR DEPFILE\n");
+    if (argc != 8 && argc != 9) {
+        std::fprintf(stderr, "usage: kv-setup-pack OUT PROGRAM APP CONFIG MANUALS_DIR VENDOR_DIR DEPFILE "
+                             "[RUNTIME_DIR]\n");
         return 2;
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -85,6 +87,7 @@ int main(int argc, char **argv)
     const QString manuals = QString::fromLocal8Bit(argv[5]);
     const QString vendor = QString::fromLocal8Bit(argv[6]);
     const QString depfile = QString::fromLocal8Bit(argv[7]);
+    const QString runtime = argc > 8 ? QString::fromLocal8Bit(argv[8]) : QString();
 
     std::vector<setup::PayloadEntry> entries;
     int placeholders = 0;
@@ -94,6 +97,9 @@ int main(int argc, char **argv)
             bytes = readFile(app);
         } else if (item.name == QLatin1String("CONFIG")) {
             bytes = readFile(config);
+        } else if (item.name.startsWith(QLatin1String("QTRT"))) {
+            if (!runtime.isEmpty())
+                bytes = readFile(QDir(runtime).filePath(setup::nativeRelative(item.target, setup::PathStyle::Posix)));
         } else if (item.target.endsWith(QLatin1String(".pdf"))) {
             if (!manuals.isEmpty())
                 bytes = readFile(QDir(manuals).filePath(item.target));
@@ -113,7 +119,8 @@ int main(int argc, char **argv)
             }
         }
         if (!bytes) {
-            std::fprintf(stderr, "kv-setup-pack: cannot read the file for %s\n", qPrintable(item.name));
+            std::fprintf(stderr, "kv-setup-pack: cannot read the file for %s (%s)\n", qPrintable(item.name),
+                         qPrintable(item.target));
             return 1;
         }
         entries.push_back({item.type, item.name, *bytes});

@@ -8,8 +8,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -144,6 +146,96 @@ TEST_F(LinePolar, ShortRecordsAreLabelledAndPageKeysStepThroughThem)
         EXPECT_EQ(form.Panel23->text(), QString::fromUtf8(s.range));
         EXPECT_EQ(form.Chart1->bottomAxis()->min(), s.record * 5 - 4);
         EXPECT_EQ(form.Chart1->bottomLabelStep(), 1);
+    }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// A long file of many records: each step shows the record's first row at the top of the table
+// and makes it the current row, so that what the table shows and what the popup operations act
+// on is the record on the chart, not the rows the table stood at before.
+TEST_F(LinePolar, SteppingMovesTheTableToTheRecord)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.csv"));
+    constexpr int kRecords = 20, kSamples = 150;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int rec = 0; rec < kRecords; ++rec) {
+            for (int i = 0; i < kSamples; ++i)
+                f.write(QStringLiteral("10:%1:%2;%3,25\r\n")
+                            .arg(rec, 2, 10, QChar(u'0'))
+                            .arg(i % 60, 2, 10, QChar(u'0'))
+                            .arg(5 + (i + rec) % 10, 2, 10, QChar(u'0'))
+                            .toLatin1());
+            if (rec + 1 < kRecords)
+                f.write("              \r\n");
+        }
+    }
+    form.LoadCsvFile(path);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    SampleGrid *grid = form.StringGrid1;
+    auto firstRowOf = [](int record) { return 2 + (record - 1) * (kSamples + 1); };
+    auto topRow = [&] {
+        QApplication::processEvents();
+        return kv::SampleGridModel::gridRow(grid->indexAt(QPoint(1, 1)).row());
+    };
+    // Where the user left the table before switching the view on.
+    grid->setRow(900);
+    form.N35->trigger();
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(topRow(), 2);
+
+    grid->setFocus();
+    const struct {
+        Qt::Key key;
+        int record;
+    } steps[] = {{Qt::Key_PageDown, 2},
+                 {Qt::Key_PageDown, 3},
+                 {Qt::Key_PageDown, 4},
+                 {Qt::Key_PageDown, 5},
+                 {Qt::Key_PageUp, 4}};
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.record);
+        QTest::keyClick(grid, s.key);
+        ASSERT_EQ(form.ScrollBar7->value(), s.record);
+        EXPECT_EQ(grid->Row(), firstRowOf(s.record));
+        EXPECT_EQ(grid->selectionTop(), firstRowOf(s.record));
+        EXPECT_EQ(grid->selectionBottom(), firstRowOf(s.record));
+        EXPECT_EQ(topRow(), firstRowOf(s.record));
+        EXPECT_EQ(form.Chart1->bottomAxis()->min(), firstRowOf(s.record) - 1);
+    }
+    // The scroll bar moved by the user, to the last record: its first row as near the top as
+    // the table's end allows, and current.
+    form.ScrollBar7->setValue(kRecords);
+    EXPECT_EQ(grid->Row(), firstRowOf(kRecords));
+    EXPECT_GE(topRow(), firstRowOf(kRecords) - grid->viewport()->height() / 16);
+    EXPECT_LE(topRow(), firstRowOf(kRecords));
+    form.ScrollBar7->setValue(4);
+
+    // Redrawing the record (here for the trend removal) leaves the user's own choice of rows.
+    grid->selectRows(firstRowOf(4) + 20, firstRowOf(4) + 30);
+    grid->scrollTo(grid->model()->index(kv::SampleGridModel::viewRow(firstRowOf(4) + 10), 0),
+                   QAbstractItemView::PositionAtTop);
+    form.N33->trigger();
+    EXPECT_EQ(grid->selectionTop(), firstRowOf(4) + 20);
+    EXPECT_EQ(grid->selectionBottom(), firstRowOf(4) + 30);
+    EXPECT_EQ(topRow(), firstRowOf(4) + 10);
+    form.N33->trigger();
+
+    const QString shots = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+    if (!shots.isEmpty()) {
+        form.ScrollBar7->setValue(1);
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(grid, Qt::Key_PageDown);
+        QApplication::processEvents();
+        QTest::qWait(300);
+        const QRect r = form.frameGeometry();
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, r.x(), r.y(), r.width(), r.height())
+            .save(shots + QStringLiteral("/record_view_after_pgdn.png"));
     }
     EXPECT_TRUE(errors.isEmpty());
 }

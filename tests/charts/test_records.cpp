@@ -43,10 +43,10 @@ TEST(Records, StatisticsOfARecord)
 {
     const kv::SampleTable t = makeTable({4, SEP, 6});
     kv::BrStats br;
-    // Whole table: the mean divides by three rows.
+    // Whole table: the mean of its two samples; the separator row is no value.
     ASSERT_TRUE(kv::computeStatistics(t, 2, 4, br).ok);
     EXPECT_EQ(kv::statisticsText(br, kv::StatsUnit::Cyrillic),
-              QStringLiteral("Br max =6,00 м\u0422л\rBr avg =3,33 м\u0422л\rBr min =4,00 м\u0422л"));
+              QStringLiteral("Br max =6,00 м\u0422л\rBr avg =5,00 м\u0422л\rBr min =4,00 м\u0422л"));
     ASSERT_TRUE(kv::recordStatistics(t, kv::locateRecord(t, 2), br).ok);
     EXPECT_EQ(kv::statisticsText(br, kv::StatsUnit::Latin),
               QStringLiteral("Br max =6,00 мTл\rBr avg =6,00 мTл\rBr min =6,00 мTл"));

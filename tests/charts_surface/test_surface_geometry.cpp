@@ -1,10 +1,12 @@
-// The surface's plane geometry: which cells are drawn (holes stay holes), in which order,
-// merged where they are smaller than a pixel, inside the box; and the axis labels.
+// The surface's plane geometry: which cells are drawn (holes stay holes, cells beyond the box
+// are cut flat at it), in which order, merged where they are smaller than a pixel, inside the
+// box; and the axis labels.
 #include "charts/gridmap.h"
 #include "charts/surfaceframe.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -68,6 +70,31 @@ bool touchesMissing(const kv::SurfaceGrid &g, const kv::SurfaceCell &c)
     return false;
 }
 
+// The cells a frame draws, each once however many pieces it is painted in.
+std::set<std::array<int, 4>> drawnCells(const SurfaceFrame &f)
+{
+    std::set<std::array<int, 4>> cells;
+    for (const kv::SurfaceCell &c : f.cells)
+        cells.insert({c.x0, c.z0, c.x1, c.z1});
+    return cells;
+}
+
+bool convexOnScreen(const kv::SurfaceCell &c)
+{
+    int sign = 0;
+    for (int i = 0; i < c.count; ++i) {
+        const QPointF a = c.points[size_t((i + 1) % c.count)] - c.points[size_t(i)];
+        const QPointF b = c.points[size_t((i + 2) % c.count)] - c.points[size_t((i + 1) % c.count)];
+        const double cross = a.x() * b.y() - a.y() * b.x();
+        if (std::abs(cross) > 1e-6) {
+            if (sign && (cross > 0) != (sign > 0))
+                return false;
+            sign = cross > 0 ? 1 : -1;
+        }
+    }
+    return true;
+}
+
 int completeCells(const kv::SurfaceGrid &g)
 {
     int n = 0;
@@ -123,15 +150,76 @@ TEST(SurfaceHoles, NoDrawnCellTouchesAMissingNode)
                     ASSERT_FALSE(touchesMissing(g, cell))
                         << "cell " << cell.x0 << "," << cell.z0 << " to " << cell.x1 << "," << cell.z1;
                 if (minPx == 0.0) { // unmerged: every complete cell is there, so holes are only holes
-                    EXPECT_EQ(int(f.cells.size()), completeCells(g));
+                    EXPECT_EQ(int(drawnCells(f).size()), completeCells(g));
                 }
             }
     }
 }
 
+TEST(SurfaceHoles, CellsBeyondTheBoxAreCutFlatAtItsTopOrFloor)
+{
+    // One cell over (0,0)-(1,1) in a box from 0 to 20. Areas are on the floor plane: the pieces
+    // cover the whole cell, and those beyond the box lie flat on its top or floor.
+    const double nan = std::nan("");
+    const struct {
+        const char *name;
+        std::array<double, 4> corners; // (0,0), (1,0), (1,1), (0,1)
+        int pieces;                    // -1: any number of pieces
+        double top, floor;             // floor area of the pieces flat at 20 and at 0
+    } cases[] = {
+        {"inside the box", {5, 10, 15, 8}, 1, 0, 0},
+        {"on the top", {20, 20, 20, 20}, 1, 1, 0},
+        {"all above the top", {45, 30, 45, 99}, -1, 1, 0},
+        {"one half above", {10, 30, 30, 10}, -1, 0.5, 0},
+        {"all below the floor", {-5, -5, -1, -9}, -1, 0, 1},
+        {"a peak and a pit in one plane", {40, 10, -20, 10}, -1, 2.0 / 9, 2.0 / 9},
+        {"a missing corner among peaks", {nan, 45, 45, 45}, 0, 0, 0},
+    };
+    auto area = [](const kv::SurfacePiece &p) {
+        double a = 0;
+        for (int i = 0; i < p.count; ++i) {
+            const kv::SurfacePoint &u = p.points[size_t(i)], &v = p.points[size_t((i + 1) % p.count)];
+            a += u.x * v.z - v.x * u.z;
+        }
+        return std::abs(a) / 2;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<kv::SurfacePoint, 4> corners{
+            {{0, c.corners[0], 0}, {1, c.corners[1], 0}, {1, c.corners[2], 1}, {0, c.corners[3], 1}}};
+        kv::SurfacePiece pieces[kv::kMaxCellPieces];
+        const int n = kv::cutCellToBox(corners, 0, 20, pieces);
+        if (c.pieces >= 0) {
+            EXPECT_EQ(n, c.pieces);
+        }
+        ASSERT_LE(n, kv::kMaxCellPieces);
+        double total = 0, top = 0, floor = 0;
+        for (int i = 0; i < n; ++i) {
+            const kv::SurfacePiece &p = pieces[i];
+            ASSERT_GE(p.count, 3);
+            bool atTop = true, atFloor = true;
+            for (int k = 0; k < p.count; ++k) {
+                const kv::SurfacePoint &q = p.points[size_t(k)];
+                EXPECT_GE(q.y, 0);
+                EXPECT_LE(q.y, 20);
+                EXPECT_TRUE(q.x >= 0 && q.x <= 1 && q.z >= 0 && q.z <= 1);
+                atTop = atTop && q.y == 20;
+                atFloor = atFloor && q.y == 0;
+            }
+            total += area(p);
+            top += atTop ? area(p) : 0;
+            floor += atFloor ? area(p) : 0;
+        }
+        EXPECT_NEAR(total, n ? 1 : 0, 1e-9);
+        EXPECT_NEAR(top, c.top, 1e-9);
+        EXPECT_NEAR(floor, c.floor, 1e-9);
+    }
+}
+
 TEST(SurfaceCells, NothingLeavesTheBox)
 {
-    // Values far above and below the value axis are cut at its ends, not drawn over the labels.
+    // Values far above and below the value axis are cut at its ends, not drawn over the labels,
+    // and not left out: only a missing node makes a hole. A peak keeps its own colour.
     kv::SampleTable t = table(36, {}, -20);
     for (int k = 0; k < 36; k += 3)
         t.setSampleRow(k + 2, u"12:00:00", u"45,5");
@@ -139,9 +227,12 @@ TEST(SurfaceCells, NothingLeavesTheBox)
     for (const kv::SurfaceCamera &cam : kCameras) {
         const SurfaceFrame f = frameOf(g, cam, {625, 282});
         const QRectF box = boxBounds(f.projection);
-        ASSERT_FALSE(f.cells.empty());
+        EXPECT_EQ(int(drawnCells(f).size()), completeCells(g));
+        EXPECT_TRUE(
+            std::any_of(f.cells.begin(), f.cells.end(), [](const kv::SurfaceCell &c) { return c.value == 45.5; }));
         for (const kv::SurfaceCell &c : f.cells) {
             ASSERT_GE(c.count, 3);
+            EXPECT_TRUE(convexOnScreen(c)) << "a folded piece at " << c.x0 << "," << c.z0;
             for (int i = 0; i < c.count; ++i)
                 ASSERT_TRUE(box.contains(c.points[size_t(i)]))
                     << cam.rotation << " " << c.points[size_t(i)].x() << "," << c.points[size_t(i)].y();
@@ -154,11 +245,14 @@ TEST(SurfaceCells, BackToFrontAndMergedBelowAPixel)
     const kv::SurfaceGrid small = gridOf(table(36), 12, 3);
     for (const kv::SurfaceCamera &cam : kCameras) {
         const SurfaceFrame f = frameOf(small, cam, {625, 282});
-        // Of two neighbours, the one farther from the eye along the floor is painted first.
-        std::map<std::pair<int, int>, size_t> order;
-        for (size_t i = 0; i < f.cells.size(); ++i)
-            order[{f.cells[i].x0, f.cells[i].z0}] = i;
-        for (const auto &[xz, i] : order)
+        // Of two neighbours, the one farther from the eye along the floor is painted first, all
+        // its pieces before any of the other's.
+        std::map<std::pair<int, int>, std::pair<size_t, size_t>> order; // first and last piece
+        for (size_t i = 0; i < f.cells.size(); ++i) {
+            auto [it, fresh] = order.try_emplace({f.cells[i].x0, f.cells[i].z0}, i, i);
+            it->second.second = i;
+        }
+        for (const auto &[xz, span] : order)
             for (const auto &[dx, dz] : {std::pair{1, 0}, std::pair{0, 1}}) {
                 auto it = order.find({xz.first + dx, xz.second + dz});
                 if (it == order.end())
@@ -167,7 +261,9 @@ TEST(SurfaceCells, BackToFrontAndMergedBelowAPixel)
                 const double d1 = f.projection.floorDistance(it->first.first + 0.5, it->first.second + 0.5);
                 if (std::abs(d0 - d1) < 1e-12)
                     continue;
-                EXPECT_EQ(d0 > d1, i < it->second)
+                const size_t farLast = d0 > d1 ? span.second : it->second.second;
+                const size_t nearFirst = d0 > d1 ? it->second.first : span.first;
+                EXPECT_LT(farLast, nearFirst)
                     << "rotation " << cam.rotation << " cell " << xz.first << "," << xz.second;
             }
     }
@@ -179,8 +275,8 @@ TEST(SurfaceCells, BackToFrontAndMergedBelowAPixel)
     const SurfaceFrame f = frameOf(big, cam, {625, 282});
     EXPECT_LT(f.cells.size(), size_t(999 * 99 / 4));
     long covered = 0;
-    for (const kv::SurfaceCell &c : f.cells)
-        covered += long(c.x1 - c.x0) * (c.z1 - c.z0);
+    for (const auto &c : drawnCells(f))
+        covered += long(c[2] - c[0]) * (c[3] - c[1]);
     EXPECT_EQ(covered, 999L * 99);
     // The blocks (but the last, shorter one of a row or column) are at least a pixel on screen.
     int bx = 0, bz = 0;
@@ -249,6 +345,162 @@ TEST(SurfaceAxes, LabelsKeepApartInsideTheWidgetWithRoundSteps)
                         EXPECT_GE(perAxis[kv::SurfaceAxis::Depth], 2);
                     else
                         EXPECT_GE(perAxis[kv::SurfaceAxis::Depth], 1);
+                }
+            }
+}
+
+namespace {
+
+// Whether a rectangle and the box's outline on screen (the hull of its corners) overlap: they
+// do unless some edge normal of either separates them.
+bool overlapsBox(const QRectF &r, const kv::SurfaceProjection &p)
+{
+    const kv::SurfaceBox &b = p.box();
+    std::vector<QPointF> c;
+    for (int i = 0; i < 8; ++i)
+        c.push_back(p.map(i & 1 ? b.xMax : 0, i & 2 ? b.yMax : b.yMin, i & 4 ? b.zMax : 0));
+    std::vector<QPointF> axes = {{1, 0}, {0, 1}};
+    for (size_t i = 0; i < c.size(); ++i)
+        for (size_t j = i + 1; j < c.size(); ++j)
+            axes.push_back({c[j].y() - c[i].y(), c[i].x() - c[j].x()}); // every pair holds the hull's edges
+    const QPointF rc[] = {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()};
+    for (const QPointF &a : axes) {
+        const double len = std::hypot(a.x(), a.y());
+        if (len < 1e-9)
+            continue;
+        double r0 = 1e300, r1 = -1e300, h0 = 1e300, h1 = -1e300;
+        for (const QPointF &q : rc) {
+            r0 = std::min(r0, QPointF::dotProduct(q, a) / len);
+            r1 = std::max(r1, QPointF::dotProduct(q, a) / len);
+        }
+        for (const QPointF &q : c) {
+            h0 = std::min(h0, QPointF::dotProduct(q, a) / len);
+            h1 = std::max(h1, QPointF::dotProduct(q, a) / len);
+        }
+        if (r0 >= h1 - 0.5 || r1 <= h0 + 0.5)
+            return false;
+    }
+    return true;
+}
+
+// The box's outline on screen: the convex hull of its corners.
+std::vector<QPointF> outlineOf(const kv::SurfaceProjection &p)
+{
+    const kv::SurfaceBox &b = p.box();
+    std::vector<QPointF> c;
+    for (int i = 0; i < 8; ++i)
+        c.push_back(p.map(i & 1 ? b.xMax : 0, i & 2 ? b.yMax : b.yMin, i & 4 ? b.zMax : 0));
+    // Gift wrapping from the leftmost corner.
+    std::vector<QPointF> hull;
+    size_t start = 0;
+    for (size_t i = 1; i < c.size(); ++i)
+        if (c[i].x() < c[start].x())
+            start = i;
+    size_t cur = start;
+    do {
+        hull.push_back(c[cur]);
+        size_t next = (cur + 1) % c.size();
+        for (size_t i = 0; i < c.size(); ++i) {
+            const QPointF u = c[next] - c[cur], v = c[i] - c[cur];
+            const double cross = u.x() * v.y() - u.y() * v.x();
+            if (cross < 0 || (cross == 0 && QPointF::dotProduct(v, v) > QPointF::dotProduct(u, u)))
+                next = i;
+        }
+        cur = next;
+    } while (cur != start && hull.size() <= c.size());
+    return hull;
+}
+
+double pointToSegment(QPointF q, QPointF a, QPointF b)
+{
+    const QPointF d = b - a;
+    const double len2 = QPointF::dotProduct(d, d);
+    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(q - a, d) / len2, 0.0, 1.0) : 0;
+    const QPointF e = a + d * t - q;
+    return std::hypot(e.x(), e.y());
+}
+
+// Distance between a rectangle and a convex outline that it does not overlap.
+double rectToOutline(const QRectF &r, const std::vector<QPointF> &hull)
+{
+    const QPointF rc[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+    double best = 1e300;
+    for (size_t i = 0; i < hull.size(); ++i)
+        for (int k = 0; k < 4; ++k) {
+            best = std::min(best, pointToSegment(rc[k], hull[i], hull[(i + 1) % hull.size()]));
+            best = std::min(best, pointToSegment(hull[i], rc[k], rc[(k + 1) % 4]));
+        }
+    return best;
+}
+
+} // namespace
+
+TEST(SurfaceAxes, LabelsFollowTheirEdgesTurnedAndZoomed)
+{
+    // The six cameras and turned, tilted and zoomed ones: every label stands beside the point of
+    // the edge it labels, off the box, in the order of its axis; labels of one axis side by side
+    // keep a digit's width (8) apart; an axis whose edge shows long on screen keeps two labels.
+    std::vector<kv::SurfaceCamera> cameras(std::begin(kCameras), std::end(kCameras));
+    for (kv::SurfaceCamera c : {kv::SurfaceCamera{45, 315, 70, 50},
+                                {45, 315, 50, 50},
+                                {-45, 330, 40, 50},
+                                {30, 300, 100, 50},
+                                {-75, 290, 60, 50},
+                                {60, 345, 35, 50},
+                                {20, 355, 55, 50}})
+        cameras.push_back(c);
+    const struct {
+        int length, width, depth;
+    } grids[] = {{12, 3, 25}, {12, 6, 50}, {40, 16, 40}, {999, 99, 10}};
+    for (const auto &gr : grids)
+        for (QSizeF size : {QSizeF(625, 282), QSizeF(1259, 880)})
+            for (kv::SurfaceCamera cam : cameras) {
+                cam.depthPercent = gr.depth;
+                const kv::SurfaceGrid g{gr.length, gr.width,
+                                        std::vector<double>(size_t(gr.length + 1) * size_t(gr.width + 1), 10.0)};
+                const SurfaceFrame f = frameOf(g, cam, size, 1.0);
+                SCOPED_TRACE(testing::Message()
+                             << gr.length << "x" << gr.width << " at " << size.width() << " rot " << cam.rotation
+                             << " elev " << cam.elevation << " zoom " << cam.zoomPercent);
+                const QRectF widget(QPointF(0, 0), size);
+                const std::vector<QPointF> outline = outlineOf(f.projection);
+                std::map<kv::SurfaceAxis, int> perAxis;
+                for (size_t i = 0; i < f.labels.size(); ++i) {
+                    const kv::SurfaceLabel &a = f.labels[i];
+                    ++perAxis[a.axis];
+                    EXPECT_TRUE(widget.contains(a.rect)) << a.text.toStdString();
+                    EXPECT_FALSE(overlapsBox(a.rect, f.projection)) << a.text.toStdString();
+                    // Close to the box and across from its tick along the edge (slid at most a
+                    // label's length), not in a row or column of its own.
+                    const kv::SurfaceLine &edge = f.axisEdges[size_t(a.axis)];
+                    const double dist = rectToOutline(a.rect, outline);
+                    EXPECT_LE(dist, 16) << a.text.toStdString();
+                    const QPointF d = edge.b - edge.a;
+                    const double len = std::hypot(d.x(), d.y());
+                    if (len > 1) {
+                        const QPointF u = d / len;
+                        const double along = std::abs(QPointF::dotProduct(a.rect.center() - a.tick, u));
+                        EXPECT_LE(along, std::abs(u.x()) * a.rect.width() + std::abs(u.y()) * a.rect.height() + 1)
+                            << a.text.toStdString();
+                    }
+                    for (size_t j = i + 1; j < f.labels.size(); ++j) {
+                        const kv::SurfaceLabel &b = f.labels[j];
+                        if (b.axis != a.axis)
+                            continue;
+                        EXPECT_FALSE(a.rect.adjusted(-4, -1, 4, 1).intersects(b.rect.adjusted(-4, -1, 4, 1)))
+                            << a.text.toStdString() << " touches " << b.text.toStdString();
+                        const QPointF u = edge.b - edge.a;
+                        EXPECT_EQ(a.value < b.value, QPointF::dotProduct(a.rect.center() - b.rect.center(), u) < 0)
+                            << a.text.toStdString() << " and " << b.text.toStdString() << " out of order";
+                    }
+                }
+                for (size_t k = 0; k < 3; ++k) {
+                    const kv::SurfaceLine &e = f.axisEdges[k];
+                    const QPointF d = e.b - e.a;
+                    const QRectF roomy = widget.adjusted(30, 30, -30, -30); // room for labels on every side
+                    if (std::hypot(d.x(), d.y()) >= 60 && roomy.contains(e.a) && roomy.contains(e.b)) {
+                        EXPECT_GE(perAxis[kv::SurfaceAxis(k)], 2) << "axis " << k;
+                    }
                 }
             }
 }

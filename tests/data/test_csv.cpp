@@ -11,9 +11,11 @@
 #include <cstring>
 #include <deque>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace kv;
 
@@ -324,6 +326,8 @@ TEST_F(CsvSave, RoundTripKeepsEveryRow)
     EXPECT_EQ(rowsOf(back), rowsOf(table));
 }
 
+// Full disks, file-size limits and signals: POSIX only (a Windows build leaves these out).
+#ifndef _WIN32
 TEST_F(CsvSave, FailedOverwriteKeepsTheOldFile)
 {
     const QByteArray old = "09:00:00;05,00\r\n";
@@ -440,3 +444,4 @@ TEST(CsvWrite, AFileSizeLimitIsReportedNotFatal)
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif

@@ -35,17 +35,23 @@ TEST(Statistics, OneRecord)
               QStringLiteral("Br max =3,00 мTл\rBr avg =2,00 мTл\rBr min =1,00 мTл"));
 }
 
-TEST(Statistics, SeparatorRowsCountInTheDivisorAndTheRecords)
+TEST(Statistics, SeparatorRowsCountAsRecordsNotAsValues)
 {
+    // The mean is the samples' mean: 10 / 2, not the 10 / 3 a divisor of rows would give.
     const SampleTable t = tableOf({u"4,00", u"", u"6,00"});
     BrStats s;
     const auto r = computeStatistics(t, 2, 4, s);
     EXPECT_EQ(r.count, 2);
-    EXPECT_DOUBLE_EQ(s.mean, 10.0 / 3);
-    EXPECT_TRUE(statisticsText(s, StatsUnit::Cyrillic).contains(QStringLiteral("avg =3,33")));
-    // Two adjacent separators make an empty record that counts.
+    EXPECT_DOUBLE_EQ(s.mean, 5.0);
+    EXPECT_TRUE(statisticsText(s, StatsUnit::Cyrillic).contains(QStringLiteral("avg =5,00")));
+    // Two adjacent separators make an empty record that counts; inserting them moves no figure.
     const SampleTable u = tableOf({u"4,00", u"", u"", u"6,00"});
-    EXPECT_EQ(computeStatistics(u, 2, 5, s).count, 3);
+    BrStats v;
+    EXPECT_EQ(computeStatistics(u, 2, 5, v).count, 3);
+    EXPECT_EQ(statisticsText(v, StatsUnit::Cyrillic), statisticsText(s, StatsUnit::Cyrillic));
+    // A range of separators only has no mean to speak of: 0.
+    computeStatistics(tableOf({u"", u""}), 2, 3, v);
+    EXPECT_DOUBLE_EQ(v.mean, 0);
 }
 
 TEST(Statistics, FixedStartValues)
@@ -67,5 +73,5 @@ TEST(Statistics, StopsOnACellThatIsNotANumber)
     const auto r = computeStatistics(tableOf({u"1,00", u"x1,00", u"3,00"}), 2, 4, s);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.badRow, 3);
-    EXPECT_EQ(r.error, QStringLiteral("'x1,00' is not a valid floating point value"));
+    EXPECT_EQ(r.error, QStringLiteral("Значение «x1,00» не является числом."));
 }

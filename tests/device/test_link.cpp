@@ -8,6 +8,7 @@
 #include "device/replyparse.h"
 #include "platform/registry.h"
 #include "shell/form1.h"
+#include "support/language.h"
 #include "support/simulator.h"
 
 #include <QDir>
@@ -388,7 +389,12 @@ TEST_F(Link, UnpluggedDuringDownloadKeepsTheTableAndClosesThePort)
     requestDownload(1);
     ASSERT_TRUE(spinUntil([&] { return !messages.isEmpty(); }, 10000));
     EXPECT_TRUE(messages.first().contains(sim.ports()[0].port)) << messages.first().toStdString();
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("Connection lost"))) << messages.first().toStdString();
+    // Our own message, all Russian: the cause is told, the serial component's English is not.
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Связь с прибором прервана, порт ") + sim.ports()[0].port +
+                                            QStringLiteral(" закрыт.\n")))
+        << messages.first().toStdString();
+    EXPECT_EQ(kvtest::latinLettersLeft(messages.first(), {sim.ports()[0].port}), QString())
+        << messages.first().toStdString();
     EXPECT_FALSE(port().connected());
     EXPECT_EQ(form->StringGrid1->RowCount(), rows);
     EXPECT_EQ(form->StringGrid1->Cells(0, 1), first);

@@ -9,6 +9,7 @@
 #include "device/widgets/form3.h"
 #include "platform/registry.h"
 #include "shell/form1.h"
+#include "support/language.h"
 #include "support/messagebox.h"
 #include "support/simulator.h"
 
@@ -340,6 +341,13 @@ TEST_F(DeviceUi, OpenDownloadReturnAndClose)
     EXPECT_EQ(form->state.recordCount, 2);
     EXPECT_DOUBLE_EQ(form->state.br.maximum, 6.0);
     EXPECT_DOUBLE_EQ(form->state.br.minimum, 5.25);
+    // What the report names: the instrument as the manuals write it, its serial number, and
+    // no file on disk (the date comes from the instrument's date name).
+    EXPECT_EQ(form->state.tableInstrument, QStringLiteral("КВ-37м"));
+    EXPECT_EQ(form->state.tableSerial, QStringLiteral("00123"));
+    EXPECT_EQ(form->state.tableFileName, QStringLiteral("20140203.CSV"));
+    EXPECT_TRUE(form->state.tablePath.isEmpty());
+    EXPECT_FALSE(form->state.tableEdited);
     EXPECT_GE(form->Chart1->data.series[0].count(), 3);
     EXPECT_FALSE(form->Chart2->data.series[0].empty());
     EXPECT_TRUE(form->N13->isEnabled());
@@ -561,10 +569,23 @@ TEST_F(DeviceUi, ClockSynchronisationSendsEachInstrumentItsSequence)
         start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,clock=2020-01-01T00:00:00"),
                QStringLiteral("--scanner"), QStringLiteral("serial=00456,clock=2020-01-01T00:00:00")}));
     dialog->clock = [] { return QDateTime(QDate(2014, 2, 3), QTime(9, 5, 7)); }; // a Monday
+    // Samples on the chart with their statistics label, from a file.
+    QTemporaryDir csvDir;
+    const QString csv = csvDir.filePath(QStringLiteral("two.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("10:00:01;45,00\r\n10:00:02;05,50\r\n");
+    }
+    form->LoadCsvFile(csv);
+    ASSERT_TRUE(form->Chart1->Label2->text().startsWith(QStringLiteral("Br max =45,00")));
     form->N11Click();
     ASSERT_TRUE(dialog->Button2->isEnabled());
     const int before = sim.commands().size();
     dialog->Button2Click();
+    // The chart is emptied and the label with it.
+    EXPECT_TRUE(form->Chart1->data.Series1().empty());
+    EXPECT_TRUE(form->Chart1->Label2->text().isEmpty()) << form->Chart1->Label2->text().toStdString();
     ASSERT_TRUE(sim.waitForCommands(before + 8, 3000)); // 2 and 3 to each, then the rescan
 
     for (int i = 0; i < 2; ++i) {
@@ -611,10 +632,149 @@ TEST_F(DeviceUi, UnplugDuringDownloadLeavesAUsableProgram)
     EXPECT_EQ(grid()->popupMenu(), form->PopupMenu2);
     EXPECT_FALSE(form->statusText().startsWith(QStringLiteral(" Загрузка файла:")));
 
+    const QString oldPort = sim.ports()[0].port;
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(kvtest::latinLettersLeft(errors[0], {oldPort}), QString()) << errors[0].toStdString();
+    EXPECT_EQ(form->state.selectedPort, kNoPortSelected); // the lost port is forgotten
+
+    // Deleting from the list that stays: the port's open error, as a download from it gives.
+    kvtest::BoxSeen asked;
+    kvtest::answerNextBox([](QMessageBox *box) { QTest::mouseClick(kvtest::buttonCalled(box, "Да"), Qt::LeftButton); },
+                          &asked);
+    errors.clear();
+    grid()->setRow(1);
+    form->MenuItem22Click();
+    EXPECT_TRUE(asked.shown);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("COM Port Error: Unable to open com port on ") + oldPort});
+    EXPECT_TRUE(grid()->isEnabled());
+    EXPECT_EQ(form->state.linkState, 2);
+    errors.clear();
+
     // The instrument is gone: the device list says so, and the program goes on.
     form->N11Click();
     EXPECT_EQ(dialog->Cells(0, 1), QStringLiteral("Устройства не обнаружены"));
     dialog->close();
+
+    // Plugged in again, under another port name: the next search finds it there, with no
+    // error box about the old port, and it opens as any instrument does.
+    // The system would give the freed name out again: a stand-in holds it meanwhile, and lets it
+    // go again, so that the old name names no port at all.
+    auto standIn = std::make_unique<ExtraSim>();
+    QTemporaryDir otherRegistry;
+    ASSERT_TRUE(standIn->start(otherRegistry.path() + QStringLiteral("/r.reg"), {QStringLiteral("--indicator"), {}}));
+    // Another instrument is listed now too, ahead of the one that comes back.
+    ExtraSim other;
+    ASSERT_TRUE(other.start(sim.registryPath(), {QStringLiteral("--scanner"), QStringLiteral("serial=00456")}));
+    ExtraSim replugged;
+    ASSERT_TRUE(replugged.start(sim.registryPath(), {QStringLiteral("--indicator"), QStringLiteral("serial=00123")}));
+    ASSERT_NE(replugged.port, oldPort);
+    standIn.reset();
+    errors.clear();
+    form->N11Click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(dialog->RowCount(), 3);
+    const int row = rowOfPort(replugged.port);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(dialog->Cells(0, row), QStringLiteral(" KV-37m  SN00123"));
+    EXPECT_EQ(dialog->Row(), row); // the instrument that was lost is the one chosen
+    EXPECT_EQ(dialog->Button1->text(), QStringLiteral("Открыть"));
+    dialog->Button1Click();
+    ASSERT_TRUE(
+        spinUntil([&] { return form->statusText().contains(QStringLiteral("подключен по ") + replugged.port); }, 5000))
+        << form->statusText().toStdString();
+    EXPECT_EQ(form->state.selectedPort, replugged.port);
+    form->N11Click(); // and the search after that reopens the new port without a word
+    EXPECT_TRUE(form->ComPort1->connected());
+    EXPECT_EQ(form->ComPort1->port(), replugged.port);
+    dialog->close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// «Открыть» on a file that is no data file while an instrument's list is shown: the message, and
+// nothing else changes, the connection, its list and its status line included.
+TEST_F(DeviceUi, AFileThatIsNoDataFileKeepsTheInstrument)
+{
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=0")}));
+    writeFile(0, "20140203.CSV", kTwoRecords);
+    ASSERT_NO_FATAL_FAILURE(openInstrument(0));
+    const QString line = form->statusText();
+    const int panelWidth = form->Panel1->width();
+    QTemporaryDir dir;
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 50; ++i)
+            f.write("Measurement notes, not a table: WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\r\n");
+    }
+    form->chooseOpenFile = [&] { return notes; };
+    form->N12Click();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("Файл notes.txt не загружен: в строке 1 ")))
+        << errors[0].toStdString();
+    EXPECT_EQ(kvtest::latinLettersLeft(errors[0],
+                                       {QStringLiteral("notes.txt"), QStringLiteral("Br"), QStringLiteral("nt,no")}),
+              QString())
+        << errors[0].toStdString();
+    EXPECT_EQ(form->statusText(), line);
+    EXPECT_EQ(form->state.selectedPort, sim.ports()[0].port);
+    EXPECT_TRUE(form->ComPort1->connected());
+    EXPECT_FALSE(form->state.tableMode);
+    EXPECT_EQ(grid()->Cells(0, 1), QStringLiteral("20140203.CSV"));
+    EXPECT_EQ(form->Panel1->width(), panelWidth);
+    // The instrument still answers: its file downloads.
+    errors.clear();
+    grid()->setRow(1);
+    form->StringGrid1DblClick();
+    ASSERT_TRUE(spinUntil([&] { return form->statusText().contains(QStringLiteral("Количество записей")); }, 3000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The two fault messages as the user sees them, in real message boxes over the window: the lost
+// link and a file that is no data file. Runs only with KV_SCREENSHOT_DIR set.
+TEST_F(DeviceUi, FaultMessageScreenshots)
+{
+    const QString out = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "KV_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    ASSERT_NO_FATAL_FAILURE(
+        start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=1,bytes=200000,hangup=20000")}));
+    ASSERT_NO_FATAL_FAILURE(openInstrument(0));
+    form->messageSink = nullptr; // the program's own message box
+    auto shootAndClose = [&](const QString &name, kvtest::BoxSeen *seen) {
+        kvtest::answerNextBox(
+            [&, name](QMessageBox *box) {
+                kvtest::spin(400);
+                QGuiApplication::primaryScreen()
+                    ->grabWindow(0)
+                    .copy(form->frameGeometry().adjusted(-20, -20, 20, 60))
+                    .save(out + QLatin1Char('/') + name);
+                box->accept();
+            },
+            seen);
+    };
+    kvtest::BoxSeen unplug;
+    shootAndClose(QStringLiteral("unplug_message.png"), &unplug);
+    grid()->setRow(1);
+    form->StringGrid1DblClick();
+    ASSERT_TRUE(spinUntil([&] { return unplug.shown; }, 10000));
+    EXPECT_TRUE(unplug.text.startsWith(QStringLiteral("Связь с прибором прервана"))) << unplug.text.toStdString();
+
+    QTemporaryDir dir;
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Measurement notes, not a table\r\n");
+    }
+    kvtest::BoxSeen conversion;
+    shootAndClose(QStringLiteral("conversion_message.png"), &conversion);
+    form->chooseOpenFile = [&] { return notes; };
+    form->N12Click();
+    EXPECT_TRUE(conversion.shown);
+    EXPECT_TRUE(conversion.text.startsWith(QStringLiteral("Файл notes.txt не загружен")))
+        << conversion.text.toStdString();
 }
 
 TEST_F(DeviceUi, DownloadThatNeverCompletesIsAbandonedThroughTheDeviceList)
@@ -658,6 +818,35 @@ TEST_F(DeviceUi, DownloadThatNeverCompletesIsAbandonedThroughTheDeviceList)
     EXPECT_FALSE(form->downloadOutstanding);
     EXPECT_EQ(grid()->RowCount(), 32); // the instrument holds no file now
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The instrument goes while its port is closed (the probes of a search close it): the search
+// after that finds its port gone, forgets the connection and says so on the status line, with
+// no message box; the dialog's timer does the same once a second.
+TEST_F(DeviceUi, AConnectionWhosePortIsGoneIsForgottenBySearching)
+{
+    for (const bool timer : {false, true}) {
+        SCOPED_TRACE(timer ? "timer" : "Прием данных");
+        ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--indicator"), QStringLiteral("serial=00123,files=0")}));
+        ASSERT_NO_FATAL_FAILURE(openInstrument(0));
+        if (timer)
+            form->N11Click();
+        form->ComPort1->close();
+        sim.stop();
+        errors.clear();
+        if (timer) {
+            ASSERT_TRUE(spinUntil([&] { return form->state.selectedPort == kNoPortSelected; }, 3000));
+        } else {
+            form->N11Click();
+        }
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(form->state.selectedPort, kNoPortSelected);
+        EXPECT_EQ(form->statusText(), QStringLiteral(" Связь с прибором прервана"));
+        EXPECT_EQ(dialog->Cells(0, 1), QStringLiteral("Устройства не обнаружены"));
+        EXPECT_TRUE(grid()->isEnabled()); // the last list stays to be read
+        dialog->close();
+        form.reset();
+    }
 }
 
 TEST_F(DeviceUi, OpenOnAVanishedPortShowsThePortErrorAndKeepsTheDialog)
@@ -781,7 +970,10 @@ TEST_F(DeviceUi, InstrumentManualPictures)
     };
     const Views instruments[] = {
         {0, "kv37m", "20141003.CSV", {{form->N32, "line"}, {form->N22, "polar"}, {form->N35, "records"}}},
-        {1, "kv52", "20141015.CSV", {{form->N23, "contour3x12"}, {form->N24, "contour6x12"}, {form->N26, "surface6x12"}}}};
+        {1,
+         "kv52",
+         "20141015.CSV",
+         {{form->N23, "contour3x12"}, {form->N24, "contour6x12"}, {form->N26, "surface6x12"}}}};
     for (const Views &v : instruments) {
         const QString prefix = QString::fromLatin1(v.prefix);
         if (!dialog->isVisible())

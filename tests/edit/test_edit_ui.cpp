@@ -242,7 +242,8 @@ TEST_F(Edit, StatusAndStatisticsFollowEveryEdit)
         QStringList label; // empty: no values left
     } cases[] = {
         {"delete every row", rising, form.MenuItem17, 2, 11, 1, {}},
-        {"insert a separator", rising, form.MenuItem16, 6, 6, 2, {"Br max =10,00", "Br avg =5,00", "Br min =1,00"}},
+        // A separator is no sample: the mean of 1 .. 10 stays 5,50.
+        {"insert a separator", rising, form.MenuItem16, 6, 6, 2, {"Br max =10,00", "Br avg =5,50", "Br min =1,00"}},
         {"delete across records",
          twoRecords,
          form.MenuItem17,

@@ -2,6 +2,7 @@
 // one clear line for every mistake, and a file handed over to the running copy.
 #include "platform/singleinstance.h"
 #include "shell/commandline.h"
+#include "shell/commandlinehelp.h"
 #include "shell/fileinbox.h"
 #include "xlsread.h"
 
@@ -132,6 +133,52 @@ TEST(CommandLine, HelpListsTheExport)
     const Result r = runApp({QStringLiteral("--help")}, inst.path());
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.contains(QStringLiteral("--export FORMAT --view N --out PATH FILE.csv"))) << r.out.toStdString();
+}
+
+// --help and the man page's options are made from the same entries: every option the parser
+// knows is told in both, each format is named, and each Russian menu name carries a Latin
+// transliteration, so a terminal without Cyrillic still shows which menu is meant.
+TEST(CommandLine, HelpAndManPageTellEveryOption)
+{
+    QStringList told, known = launchOptionNames();
+    for (const HelpEntry &e : helpEntries())
+        if (!e.option.isEmpty())
+            told << e.option;
+    told.sort();
+    known.sort();
+    EXPECT_EQ(told, known);
+
+    const QString usage = usageText(), roff = manPageOptions();
+    for (const HelpEntry &e : helpEntries()) {
+        const QString tag = QStringList{e.option, e.value}.join(u' ').trimmed();
+        EXPECT_TRUE(usage.contains(QStringLiteral("\n  ") + tag + QStringLiteral("  "))) << tag.toStdString();
+        QStringList roffTag;
+        if (!e.option.isEmpty())
+            roffTag << QStringLiteral("\\fB") + QString(e.option).replace(u'-', QStringLiteral("\\-")) +
+                           QStringLiteral("\\fR");
+        if (!e.value.isEmpty())
+            roffTag << QStringLiteral("\\fI") + e.value + QStringLiteral("\\fR");
+        EXPECT_TRUE(roff.contains(QStringLiteral(".TP\n") + roffTag.join(u' ') + QStringLiteral("\n")))
+            << tag.toStdString() << "\n"
+            << roff.toStdString();
+    }
+    for (const ExportFormatName &f : exportFormatNames())
+        if (f.listed) {
+            EXPECT_TRUE(usage.contains(QLatin1String(f.name))) << f.name;
+            EXPECT_TRUE(roff.contains(QLatin1String(f.name))) << f.name;
+        }
+    static const QRegularExpression russian(QStringLiteral("(\\p{Cyrillic}[\\p{Cyrillic} ]*)\"?(.{0,2})"));
+    int names = 0;
+    for (const QString &text : {usage, roff})
+        for (auto it = russian.globalMatch(text); it.hasNext(); ++names) {
+            const auto m = it.next();
+            EXPECT_TRUE(m.captured(2).startsWith(QStringLiteral(" ("))) << m.captured(1).toStdString();
+        }
+    EXPECT_GE(names, 6) << "\"Вид\", \"Файл\" and \"Открыть\" in both";
+    // No roff line of an entry's text is taken for a request.
+    for (const QString &line : roff.split(u'\n'))
+        if (line.startsWith(u'.') || line.startsWith(u'\''))
+            EXPECT_EQ(line, QStringLiteral(".TP"));
 }
 
 TEST(CommandLine, ExportWhileACopyRunsLeavesItAlone)

@@ -196,7 +196,16 @@ TEST_F(Export, PolarBitmapHasEqualMarginsAndTheChartKeepsItsOwn)
 
 TEST_F(Export, JpegAndPdfOfTheLineChart)
 {
+    // After "Открыть" has shown another folder, the JPEG and PDF dialogs still start in Output.
+    DialogSeen opened;
+    answerFileDialog(QStringLiteral(KV_FIXTURES "/map_grid.csv"), &opened);
+    form.N12->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(opened.shown);
+    ASSERT_NE(opened.dir, QDir(form.outputDir()).absolutePath());
+
     DialogSeen jpeg = click(form.BitBtn3, path("line"));
+    EXPECT_EQ(jpeg.dir, QDir(form.outputDir()).absolutePath());
     EXPECT_EQ(jpeg.suffix, QStringLiteral("jpg"));
     EXPECT_EQ(jpeg.filter, QStringLiteral("JPEG files (*.jpg)"));
     EXPECT_TRUE(jpeg.confirmsOverwrite);
@@ -205,6 +214,7 @@ TEST_F(Export, JpegAndPdfOfTheLineChart)
     EXPECT_FALSE(img.isGrayscale());
 
     DialogSeen pdf = click(form.BitBtn4, path("line"));
+    EXPECT_EQ(pdf.dir, QDir(form.outputDir()).absolutePath());
     EXPECT_EQ(pdf.suffix, QStringLiteral("pdf"));
     const QString info = run(QStringLiteral("pdfinfo"), {path("line.pdf")});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("PDF version:\\s+1\\.4")))) << info.toStdString();

@@ -1,5 +1,6 @@
 // The report's content without drawing: every record found in one pass as record navigation
 // finds it, its statistics as the record display shows them, and the page plan.
+#include "charts/reportaxes.h"
 #include "charts/reportplan.h"
 #include "charts/tablemaker.h"
 #include "data/recordlist.h"
@@ -18,7 +19,8 @@ TEST(ReportContent, RecordsAreThoseRecordNavigationShowsWithItsStatistics)
     ASSERT_TRUE(s.ok);
     kv::BrStats whole;
     EXPECT_EQ(s.recordCount, kv::computeStatistics(t, 2, t.rowCount() - 1, whole).count);
-    EXPECT_EQ(s.stats.mean, whole.mean) << "divided by the rows, separators included, as the label does";
+    EXPECT_EQ(s.stats.mean, whole.mean) << "as the label shows it";
+    EXPECT_DOUBLE_EQ(s.stats.mean, (1.0 + 2.0 + 3.0 + 4.5 + 21.5 + 23.0) / 6) << "the samples' mean";
     ASSERT_EQ(int(s.records.size()), s.recordCount);
     ASSERT_EQ(s.recordCount, 5);
     for (int k = 1; k <= s.recordCount; ++k) {
@@ -74,29 +76,109 @@ TEST(ReportContent, ManyRecordsAreListedInOnePass)
 
 TEST(ReportPlan, PagesFollowTheRecordCountAndTheCaps)
 {
+    // Page 1 holds the title data, a table of up to 8 records and the file's chart; record
+    // charts (each with its polar diagram) follow three to a page.
     struct Case {
         int records, charted;
         bool maps;
         int pages;
+        int tableOnTitle;
     } cases[] = {
-        {1, 1, false, 5},                            // title, table, file chart, 1 record page, polar
-        {2, 2, true, 6},                             // + maps
-        {40, 40, false, 1 + 1 + 1 + 14 + 1},         // a full table page
-        {41, 41, false, 1 + 2 + 1 + 14 + 1},         // 41 rows on two pages; 60 charts at most
-        {5000, 4000, true, 1 + 50 + 1 + 20 + 1 + 1}, // table capped at 2000 rows
-        {3, 0, false, 1 + 1 + 1 + 0 + 1},            // no record with samples: no record page
+        {1, 1, false, 2, 1},                    // title with table and chart, one record page
+        {3, 3, false, 2, 3},                    // a 3-record file: two pages
+        {3, 3, true, 3, 3},                     // + maps
+        {8, 8, false, 1 + 3, 8},                // the longest table that shares page 1
+        {9, 9, false, 1 + 1 + 3, 0},            // a table of its own
+        {100, 100, false, 1 + 3 + 20, 0},       // 40 rows a page; 60 charts at most
+        {5000, 4000, true, 1 + 50 + 20 + 1, 0}, // table capped at 2000 rows
+        {3, 0, false, 1, 3},                    // no record with samples: no record page
     };
     for (const Case &c : cases) {
         const auto pages = rep::planPages(c.records, std::min(c.charted, rep::kMaxRecordCharts), c.maps);
         EXPECT_EQ(int(pages.size()), c.pages) << c.records;
         EXPECT_EQ(pages.front().kind, rep::PageKind::Title);
-        EXPECT_EQ(pages.back().kind, c.maps ? rep::PageKind::Maps : rep::PageKind::Polar);
-        int rows = 0;
-        for (const rep::Page &p : pages)
-            if (p.kind == rep::PageKind::RecordTable)
+        EXPECT_EQ(pages.front().count, c.tableOnTitle) << c.records;
+        if (c.maps)
+            EXPECT_EQ(pages.back().kind, rep::PageKind::Maps);
+        int rows = 0, charts = 0;
+        for (const rep::Page &p : pages) {
+            if (p.kind == rep::PageKind::RecordTable || p.kind == rep::PageKind::Title)
                 rows += p.count;
-        EXPECT_EQ(rows, std::min(c.records, rep::kMaxTableRows));
+            if (p.kind == rep::PageKind::RecordCharts)
+                charts += p.count;
+        }
+        EXPECT_EQ(rows, std::min(c.records, rep::kMaxTableRows)) << c.records;
+        EXPECT_EQ(charts, std::min(c.charted, rep::kMaxRecordCharts)) << c.records;
     }
     EXPECT_TRUE(rep::tableCapNote(2000).isEmpty());
     EXPECT_EQ(rep::tableCapNote(5000), QStringLiteral("В таблице первые 2000 записей из 5000."));
+}
+
+TEST(ReportDates, TheNamesDateWinsOverTheFilesTime)
+{
+    using Src = rep::MeasurementDate::Source;
+    const QDateTime mtime(QDate(2026, 11, 5), QTime(17, 30));
+    struct Case {
+        const char *name;
+        bool onDisk;
+        QDate date;
+        Src source;
+    } cases[] = {
+        {"02012027.csv", true, QDate(2027, 1, 2), Src::FileName},  // the save dialog's ddMMyyyy
+        {"20270102.CSV", false, QDate(2027, 1, 2), Src::FileName}, // the instrument's yyyyMMdd
+        {"obj7_15032026_b.csv", true, QDate(2026, 3, 15), Src::FileName},
+        {"31022027.csv", true, mtime.date(), Src::FileTime},  // no 31 February
+        {"123456789.csv", true, mtime.date(), Src::FileTime}, // nine digits are no date
+        {"12345678.csv", true, mtime.date(), Src::FileTime},  // digits, but no date
+        {"bridge.csv", true, mtime.date(), Src::FileTime},
+        {"bridge.csv", false, QDate(), Src::Unknown}, // a download without a date name
+    };
+    for (const Case &c : cases) {
+        const rep::MeasurementDate d = rep::measurementDate(QString::fromUtf8(c.name), c.onDisk ? mtime : QDateTime());
+        EXPECT_EQ(d.source, c.source) << c.name;
+        EXPECT_EQ(d.date, c.date) << c.name;
+    }
+    EXPECT_EQ(rep::measurementDateText({QDate(2027, 1, 2), Src::FileName}),
+              QStringLiteral("02.01.2027 (по имени файла)"));
+    EXPECT_EQ(rep::measurementDateText({QDate(2026, 11, 5), Src::FileTime}),
+              QStringLiteral("05.11.2026 (по времени изменения файла)"));
+    EXPECT_EQ(rep::measurementDateText({}), QStringLiteral("не известна"));
+    EXPECT_EQ(rep::footerText(QStringLiteral("a.csv"), QDate(2027, 1, 3)),
+              QStringLiteral("a.csv · отчёт от 03.01.2027"));
+}
+
+TEST(ReportAxes, EveryValueFitsAndTheWindowsRangeStaysWhereItDoes)
+{
+    struct Case {
+        const char *what;
+        kv::AxisSpan got, want;
+    } cases[] = {
+        {"file within 0..20", rep::fileValueAxis(1.0, 19.9), {0, 20}},
+        {"file up to 45", rep::fileValueAxis(5.0, 45.0), {0, 45}},
+        {"file up to 23", rep::fileValueAxis(0.0, 23.0), {0, 25}},
+        {"file up to 99,99", rep::fileValueAxis(0.0, 99.99), {0, 100}},
+        {"file up to 51", rep::fileValueAxis(0.0, 51.0), {0, 60}},
+        {"trend-corrected below 0", rep::fileValueAxis(-2.0, 10.0), {-5, 20}},
+        {"record 3,2..7,9", rep::recordValueAxis(3.2, 7.9), {2, 9}},
+        {"record reaching 19,6", rep::recordValueAxis(10.0, 19.6), {9, 20}},
+        {"record 21,5..45", rep::recordValueAxis(21.5, 45.0), {20, 46}},
+        {"record at 0,3", rep::recordValueAxis(0.3, 2.0), {0, 3}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.got.min, c.want.min) << c.what;
+        EXPECT_EQ(c.got.max, c.want.max) << c.what;
+    }
+    EXPECT_EQ(rep::radiusMax(45, 20), 45);
+    EXPECT_EQ(rep::radiusMax(12, 20), 20) << "the window's radius when every value fits";
+    EXPECT_EQ(rep::radiusMax(12, 10), 15) << "a zoomed-in radius widened";
+}
+
+TEST(ReportMaps, TheGridIsNamedAsTheMenuNamesItAndTheSamplesAreSaid)
+{
+    EXPECT_EQ(rep::mapCaption(false, 12, 6), QStringLiteral("Контурная диаграмма 6х12"));
+    EXPECT_EQ(rep::mapCaption(true, 12, 3), QStringLiteral("3D-поверхность 3х12"));
+    EXPECT_TRUE(rep::mapSamplesNote(72, 100000).contains(QStringLiteral("№ 1–72 из 1–100000")));
+    EXPECT_TRUE(rep::mapSamplesNote(72, 72).contains(QStringLiteral("всем 72")));
+    EXPECT_EQ(rep::mapAxisTitles(false).bottom, QStringLiteral("Номер линии"));
+    EXPECT_EQ(rep::mapAxisTitles(true).left, QStringLiteral("Номер линии"));
 }

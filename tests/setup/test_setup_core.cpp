@@ -193,7 +193,8 @@ TEST(SetupIni, OneKeyChangesAndEveryOtherByteStays)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.in);
         }
-        EXPECT_TRUE(setDataFolder(path, QStringLiteral("/x/Data"))) << c.what;
+        QString error;
+        EXPECT_TRUE(setDataFolder(path, QStringLiteral("/x/Data"), &error)) << c.what << ": " << error.toStdString();
         EXPECT_EQ(readAll(path), c.out) << c.what;
     }
     // Cyrillic folders are stored in windows-1251; one it cannot hold leaves the file as it was.

@@ -158,15 +158,50 @@ TEST_F(MainWindow, CancelledOpenLeavesSavingOff)
     EXPECT_FALSE(form.StringGrid1->isEnabled());
 }
 
-TEST_F(MainWindow, ACellThatIsNotANumberAbandonsTheRefresh)
+// A file that is no data file is refused with a message that names it, its line and what stood
+// there, in Russian; the window stays as the load found it: the table with its rows, the panel's
+// width, the charts' label, the status line.
+TEST_F(MainWindow, AFileThatIsNoDataFileLeavesTheWindowAsItWas)
 {
-    form.LoadCsvFile(write("bad.csv", samples(2) + "10:00:09;ab,cd\r\n"));
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0], QStringLiteral("'ab,cd' is not a valid floating point value"));
-    EXPECT_EQ(form.StringGrid1->RowCount(), 5); // the rows stay
-    EXPECT_FALSE(form.state.tableMode);         // but the fill was abandoned
-    EXPECT_FALSE(form.N13->isEnabled());
-    EXPECT_EQ(form.statusText(), QString());
+    form.LoadCsvFile(write("good.csv", samples(3)));
+    ASSERT_TRUE(errors.isEmpty());
+    const QString status = form.statusText();
+    const QString label = form.Chart1->Label2->text();
+    const int panelWidth = form.Panel1->width();
+    ASSERT_EQ(status, QStringLiteral("good.csv    Количество записей: 1"));
+
+    // Lines of text, some long: read by position they would make a wide time column.
+    QByteArray prose;
+    for (int i = 0; i < 200; ++i)
+        prose += "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW\r\n";
+    QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const struct {
+        const char *file;
+        QByteArray bytes;
+        const char16_t *message;
+    } cases[] = {
+        {"bad.csv", samples(2) + "10:00:09;ab,cd\r\n",
+         u"Файл bad.csv не загружен: в строке 3 на месте значения Br стоит «ab,cd», а не число."},
+        {"notes.txt", prose, u"Файл notes.txt не загружен: в строке 1 на месте значения Br стоит «WW,WW», а не число."},
+        {"picture.png", binary, u"Файл picture.png не загружен: в строке 1 нет значения Br."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        errors.clear();
+        form.LoadCsvFile(write(c.file, c.bytes));
+        QApplication::processEvents();
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0], QString::fromUtf16(c.message));
+        EXPECT_EQ(form.StringGrid1->RowCount(), 5);
+        EXPECT_EQ(form.StringGrid1->Cells(0, 4), QStringLiteral("3) 10:00:02"));
+        EXPECT_EQ(form.Panel1->width(), panelWidth);
+        EXPECT_EQ(form.StringGrid1->columnWidth(0), SampleGrid::kTimeColumnWidth);
+        EXPECT_EQ(form.statusText(), status);
+        EXPECT_EQ(form.Chart1->Label2->text(), label);
+        EXPECT_TRUE(form.state.tableMode);
+        EXPECT_TRUE(form.N13->isEnabled());
+        EXPECT_EQ(form.state.tableFileName, QStringLiteral("good.csv"));
+    }
 }
 
 TEST_F(MainWindow, AMissingFileChangesNothing)

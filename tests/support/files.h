@@ -5,7 +5,9 @@
 #include <QString>
 #include <csignal>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 // The whole file; empty when it cannot be read.
 inline QByteArray readAll(const QString &path)
@@ -21,6 +23,7 @@ inline void writeAll(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+#ifndef _WIN32
 // A file-size limit for this process: writes beyond it fail part way, as on a full disk, for
 // root too (SIGXFSZ ignored, so the write reports the error).
 class FileSizeLimit {
@@ -40,3 +43,4 @@ public:
 private:
     rlimit old_{};
 };
+#endif

@@ -39,6 +39,19 @@ if [ ! -f "$prefix/.kv-ready" ]; then
   echo "Wine prefix created in $(( $(date +%s) - start )) s: $prefix"
 fi
 
+# A small disk for the full-disk case, a tmpfs of this run's own where mounting is allowed (as
+# root); the case skips and says why elsewhere. Wine reaches it through Z:, its drive for "/".
+small=$bin/smalldisk
+unset KV_SMALL_DISK KV_SMALL_DISK_WHY
+mkdir -p "$small"
+mountpoint -q "$small" && umount -l "$small" # left by a run that was killed
+if why=$(mount -t tmpfs -o size=4m,mode=0755 tmpfs "$small" 2>&1); then
+  export KV_SMALL_DISK="Z:$small"
+  trap 'umount -l "$small" 2>/dev/null' EXIT
+else
+  export KV_SMALL_DISK_WHY="cannot mount a tmpfs: $why"
+fi
+
 "$wine" "$tests" "$@"
 rc=$?
 # Only processes of this private prefix: a helper left behind by a failed case.

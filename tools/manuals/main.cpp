@@ -32,6 +32,15 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString html = QString::fromUtf8(source.readAll());
+    // A picture that is not there leaves Qt's document empty without a word: name it and stop.
+    static const QRegularExpression picture(QStringLiteral("<img[^>]*\\ssrc=\"([^\"]+)\""));
+    for (auto it = picture.globalMatch(html); it.hasNext();) {
+        const QString src = it.next().captured(1);
+        if (!QFileInfo::exists(QFileInfo(args[1]).absolutePath() + QLatin1Char('/') + src)) {
+            std::fprintf(stderr, "kv-manualgen: %s: no picture %s\n", qPrintable(args[1]), qPrintable(src));
+            return 1;
+        }
+    }
 
     QTextDocument doc;
     doc.setBaseUrl(QUrl::fromLocalFile(QFileInfo(args[1]).absolutePath() + QLatin1Char('/')));

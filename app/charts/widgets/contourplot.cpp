@@ -201,10 +201,11 @@ ContourPlot::AxisLayout ContourPlot::computeAxisLayout() const
     return out;
 }
 
-std::vector<ContourPlot::LevelLabel> ContourPlot::levelLabels(const QFont &font, QChar decimalPoint) const
+std::vector<ContourPlot::LevelLabel> ContourPlot::levelLabels(const QFont &font, QChar decimalPoint,
+                                                              const QPaintDevice *device) const
 {
     std::vector<LevelLabel> out;
-    const QFontMetricsF fm(font);
+    const QFontMetricsF fm = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
     const QRectF area = plotRect();
     std::array<QString, kv::kContourLevelCount> texts;
     QString text;

@@ -56,7 +56,10 @@ public:
         QPointF at; // the text's baseline start
         QRectF box;
     };
-    std::vector<LevelLabel> levelLabels(const QFont &font, QChar decimalPoint) const;
+    // `device` measures the text as it will be drawn (a PDF page, a picture); the screen's
+    // measure when null.
+    std::vector<LevelLabel> levelLabels(const QFont &font, QChar decimalPoint,
+                                        const QPaintDevice *device = nullptr) const;
 
     // Zooms to the axis rectangle (what a drag does) and undoes it.
     void zoomTo(double x0, double x1, double z0, double z1);

@@ -143,6 +143,7 @@ LineChart::Geometry LineChart::geometry() const
 {
     Geometry g;
     g.plot = plotRect();
+    const QRect inner = g.plot.adjusted(dataInset, dataInset, -dataInset, -dataInset);
     double x0 = bottom_.min(), x1 = bottom_.max(), y0 = left_.min(), y1 = left_.max();
     if (x1 - x0 <= 0) { // a one-sample record: centre it
         x0 -= 0.5;
@@ -152,10 +153,10 @@ LineChart::Geometry LineChart::geometry() const
         y0 -= 0.5;
         y1 += 0.5;
     }
-    g.ax = g.plot.width() / (x1 - x0);
-    g.bx = g.plot.left() - x0 * g.ax;
-    g.ay = -g.plot.height() / (y1 - y0);
-    g.by = g.plot.bottom() - y0 * g.ay;
+    g.ax = inner.width() / (x1 - x0);
+    g.bx = inner.left() - x0 * g.ax;
+    g.ay = -inner.height() / (y1 - y0);
+    g.by = inner.bottom() - y0 * g.ay;
     return g;
 }
 

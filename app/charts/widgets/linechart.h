@@ -35,6 +35,9 @@ public:
     QLabel *Label2 = nullptr; // statistics label
 
     int marginLeft = 24, marginRight = 40, marginTop = 28, marginBottom = 16;
+    // Pixels between the frame and the axis ends, so that a marker on an axis end shows whole
+    // (the report sets it; the window draws its axis ends on the frame).
+    int dataInset = 0;
     void setVerticalMargins(int top, int bottom);
 
     // Graph colour: Series2 fill; Series2 outline and Series1 line take its half-tone.

@@ -16,23 +16,6 @@ const QColor kEdgeColour(128, 128, 128);
 constexpr int kWallAlpha = 128;  // the side wall and the floor: transparency 50
 constexpr double kTipReach = 12; // pixels from a node within which the tip shows its value
 
-bool convex(const QPolygonF &poly)
-{
-    int sign = 0;
-    const qsizetype n = poly.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QPointF a = poly[(i + 1) % n] - poly[i], b = poly[(i + 2) % n] - poly[(i + 1) % n];
-        const double cross = a.x() * b.y() - a.y() * b.x();
-        if (cross > 1e-9 || cross < -1e-9) {
-            const int s = cross > 0 ? 1 : -1;
-            if (sign && s != sign)
-                return false;
-            sign = s;
-        }
-    }
-    return true;
-}
-
 QPolygonF polygon(const std::array<QPointF, 4> &c)
 {
     return QPolygonF({c[0], c[1], c[2], c[3]});
@@ -146,11 +129,7 @@ void MapSurface::paintSurface(QPainter &p, QSize size) const
         poly.resize(c.count);
         for (int i = 0; i < c.count; ++i)
             poly[i] = c.points[size_t(i)];
-        // Most cells project convex, and the convex fill is the painter's fast path.
-        if (convex(poly))
-            p.drawConvexPolygon(poly);
-        else
-            p.drawPolygon(poly);
+        p.drawConvexPolygon(poly); // every piece is convex: the painter's fast path
     }
 
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -197,11 +176,13 @@ void MapSurface::showTip()
     double best = kTipReach * kTipReach, bestDepth = 0;
     const kv::MapNode *hit = nullptr;
     for (const kv::MapNode &n : map_.nodes) {
-        if (n.x > bottomMax_ || n.z > depthMax_ || n.y < leftMin_ || n.y > leftMax_)
+        if (n.x > bottomMax_ || n.z > depthMax_)
             continue;
-        const QPointF d = f.projection.map(n.x, n.y, n.z) - at;
+        // A node beyond the value range is drawn cut flat at the box: its tip is found there.
+        const double y = std::clamp(n.y, leftMin_, std::max(leftMin_, leftMax_));
+        const QPointF d = f.projection.map(n.x, y, n.z) - at;
         const double dist = QPointF::dotProduct(d, d);
-        const double depth = f.projection.depth(n.x, n.y, n.z);
+        const double depth = f.projection.depth(n.x, y, n.z);
         if (dist < best || (hit && dist == best && depth < bestDepth)) {
             best = dist;
             bestDepth = depth;

@@ -111,6 +111,8 @@ void PolarChart::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing, false);
 
     // Series: consecutive points at the same angle step are reduced to first, min, max, last.
+    // A value beyond the radius axis lies outside the circle, but never outside the frame.
+    p.setClipRect(area.adjusted(1, 1, -1, -1));
     const double perDegree = std::max(1.0, R * kDeg);
     auto key = [&](const kv::SeriesPoint &pt) { return (long long)std::floor(pt.x * perDegree); };
     kv::Decimated dec;

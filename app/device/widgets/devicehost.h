@@ -24,6 +24,9 @@ public:
     // The connection was closed: the empty, disabled file list of the program's start.
     virtual void showNoInstrument() = 0;
     virtual void setTableEnabled(bool on) = 0;
+    // The open connection is lost (its port failed, or is gone when reopened): no port is
+    // selected any more and nothing waits for the instrument; what the window shows stays.
+    virtual void connectionLost() = 0;
 
 protected:
     ~DeviceHost() = default;

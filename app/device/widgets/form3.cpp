@@ -64,7 +64,11 @@ TForm3::TForm3(DeviceHost *host, QWidget *parent) : QDialog(parent), host_(host)
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(x, 9, w, 21);
+#if QT_CONFIG(accessibility)
         b->setAccessibleDescription(hint); // the hint text; hints are not shown in this dialog
+#else
+        b->setProperty("hint", hint);
+#endif
         b->setAutoDefault(false);
         return b;
     };

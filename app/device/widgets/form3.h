@@ -55,8 +55,13 @@ public:
     // none shows it): the main window's "Возврат" goes back to the file list through it.
     void reopenFileList();
     // Reopens the selected connection after probes left the port closed or renamed, at the
-    // connection's own speed; a failure is shown unless quiet.
-    void reopenConnection(bool quiet = false);
+    // connection's own speed. A port that no longer opens means the connection is lost: it is
+    // forgotten without a message box, the list beside it shows where the instruments are now.
+    void reopenConnection();
+    // No port is selected any more: the green flag goes and the open/close button follows. The
+    // instrument is remembered by its device cell: a later scan that finds it, on whatever
+    // port, selects its row.
+    void forgetConnection();
 
 protected:
     void reject() override;
@@ -67,5 +72,7 @@ private:
     void closeConnection();
     void showDevices();
     void updateOpenButton(int row);
+    void selectLostInstrument();
     DeviceHost *host_ = nullptr;
+    QString lostDevice_; // device cell of the instrument whose connection was lost
 };

@@ -17,31 +17,47 @@ void TForm3::ScanDevices(bool forced)
         ++probingScans;
         showDevices();
         Button2->setEnabled(out.syncAllowed);
+        selectLostInstrument();
     }
     updateOpenButton(Row());
 }
 
-void TForm3::reopenConnection(bool quiet)
+void TForm3::selectLostInstrument()
+{
+    if (lostDevice_.isEmpty())
+        return;
+    for (int r = 1; r < RowCount(); ++r)
+        if (Cells(0, r) == lostDevice_) {
+            setRow(r);
+            lostDevice_.clear();
+            return;
+        }
+}
+
+void TForm3::reopenConnection()
 {
     const QString selected = host_->link().selectedPort;
     if (selected == kNoPortSelected)
         return;
     kv::ComPort &port = host_->devicePort();
-    auto reopen = [&] {
+    try {
         if (port.port() != selected)
             port.setPort(selected);
         port.setBaudRate(connectionBaud);
         port.open();
-    };
-    if (!quiet) {
-        host_->guardPort(reopen);
-        return;
-    }
-    try {
-        reopen();
     } catch (const kv::ComPortError &) {
-        // the next use of the connection reports it
+        host_->connectionLost();
     }
+}
+
+void TForm3::forgetConnection()
+{
+    for (int r = 1; r < RowCount(); ++r)
+        if (Cells(1, r) == host_->link().selectedPort && Cells(0, r).contains(QLatin1String("KV-")))
+            lostDevice_ = Cells(0, r);
+    host_->link().selectedPort = kNoPortSelected;
+    StringGrid1->viewport()->update();
+    updateOpenButton(Row());
 }
 
 void TForm3::Button3Click()
@@ -54,17 +70,21 @@ void TForm3::Timer1Timer()
 {
     const int row = Row();
     const int probed = probingScans;
+    const bool lost = !lostDevice_.isEmpty();
     ScanDevices(false);
-    setRow(row); // a row that no longer exists is simply not selected again
-    // The probes closed the connection; once a second is no time for a message box.
+    // A row that no longer exists is simply not selected again; the row of a lost connection's
+    // instrument that has come back stays selected instead.
+    if (!lost || !lostDevice_.isEmpty())
+        setRow(row);
     if (probingScans != probed)
-        reopenConnection(true);
+        reopenConnection(); // the probes closed the connection
 }
 
 bool TForm3::openRow(int row)
 {
     LinkState &link = host_->link();
     kv::ComPort &port = host_->devicePort();
+    lostDevice_.clear(); // a connection chosen afresh
     ResetDisplay();
     host_->setStatusText(QString());
     port.close();

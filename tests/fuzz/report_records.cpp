@@ -1,11 +1,13 @@
-// The inspection report's record list and page plan, from a CSV file's bytes.
+// The inspection report's record list, page plan and measurement date, from a CSV file's
+// bytes (its first bytes also name the file).
 // Properties:
 //  - as many records as the statistics pass counts, each where record navigation finds it,
 //    in order, apart, inside the table; their samples are the table's, each counted once;
 //  - the charted records are the first ones with samples, at most the cap;
-//  - the plan: the title first, the record table's pages covering exactly the listed records,
-//    the file chart, the chart pages covering exactly the charted records, the polar diagram,
-//    the maps when asked for; no page holds more than its share;
+//  - the plan: the title first (with the record table when it is short), the record table's
+//    pages covering exactly the listed records, the chart pages covering exactly the charted
+//    records, the maps when asked for; no page holds more than its share;
+//  - a measurement date taken from the file's name is a real date that the name spells;
 //  - every table row has a cell for each column of the header.
 #include "fuzzcheck.h"
 
@@ -63,25 +65,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const bool maps : {false, true}) {
         const std::vector<Page> pages = planPages(sum.recordCount, int(charted.size()), maps);
         size_t p = 0;
-        FUZZ_CHECK(pages.at(p++).kind == PageKind::Title);
+        // A short record table shares the first page with the title; a longer one has its own.
+        const bool onTitle = sum.recordCount <= kTitleTableRows;
+        FUZZ_CHECK(pages.at(p).kind == PageKind::Title && pages[p].first == 0);
+        FUZZ_CHECK(pages[p++].count == (onTitle ? std::max(0, sum.recordCount) : 0));
         int listed = 0;
         for (; p < pages.size() && pages[p].kind == PageKind::RecordTable; ++p) {
             FUZZ_CHECK(pages[p].first == listed && pages[p].count >= 1 && pages[p].count <= kTableRowsPerPage);
             listed += pages[p].count;
         }
-        FUZZ_CHECK(listed == std::min(sum.recordCount, kMaxTableRows));
-        FUZZ_CHECK(p < pages.size() && pages[p++].kind == PageKind::FileChart);
+        FUZZ_CHECK(listed == (onTitle ? 0 : std::min(sum.recordCount, kMaxTableRows)));
         int drawn = 0;
         for (; p < pages.size() && pages[p].kind == PageKind::RecordCharts; ++p) {
             FUZZ_CHECK(pages[p].first == drawn && pages[p].count >= 1 && pages[p].count <= kChartsPerPage);
             drawn += pages[p].count;
         }
         FUZZ_CHECK(drawn == int(charted.size()));
-        FUZZ_CHECK(p < pages.size() && pages[p++].kind == PageKind::Polar);
         if (maps)
             FUZZ_CHECK(p < pages.size() && pages[p++].kind == PageKind::Maps);
         FUZZ_CHECK(p == pages.size());
     }
-    FUZZ_CHECK(!titleLines(sum, Origin{QStringLiteral("f.csv"), {}, {}}).empty());
+
+    // The measurement date from the file's name (its first bytes here), else the file's time.
+    const QString name =
+        QString::fromUtf8(QByteArray(reinterpret_cast<const char *>(data), qsizetype(std::min<size_t>(size, 40)))) +
+        QStringLiteral(".csv");
+    const QDateTime modified(QDate(2026, 12, 31), QTime(23, 59));
+    for (const QDateTime &time : {QDateTime(), modified}) {
+        const MeasurementDate measured = measurementDate(name, time);
+        FUZZ_CHECK(!measurementDateText(measured).isEmpty());
+        switch (measured.source) {
+        case MeasurementDate::Source::FileName:
+            FUZZ_CHECK(measured.date.isValid() && measured.date.year() >= 1980 && measured.date.year() <= 2099);
+            FUZZ_CHECK(name.contains(measured.date.toString(QStringLiteral("ddMMyyyy"))) ||
+                       name.contains(measured.date.toString(QStringLiteral("yyyyMMdd"))));
+            break;
+        case MeasurementDate::Source::FileTime:
+            FUZZ_CHECK(time.isValid() && measured.date == time.date());
+            break;
+        case MeasurementDate::Source::Unknown:
+            FUZZ_CHECK(!time.isValid() && !measured.date.isValid());
+            break;
+        }
+    }
+    Origin origin;
+    origin.fileName = name;
+    origin.measured = measurementDate(name, modified);
+    FUZZ_CHECK(!titleLines(sum, origin).empty());
     return 0;
 }

@@ -9,4 +9,5 @@ if [ -z "${KV_QT_WIN:-}" ]; then
   done
 fi
 export KV_QT_WIN
-kv_qt_ready() { [ -f "$KV_QT_WIN/READY" ] && [ -f "$KV_QT_WIN/mingw.cmake" ] && [ -x "$KV_QT_WIN/host/libexec/moc" ]; }
+kv_qt_ready() { [ -f "$KV_QT_WIN/READY" ] && [ -f "$KV_QT_WIN/mingw.cmake" ] && [ -x "$KV_QT_WIN/host/libexec/moc" ] &&
+  [ -f "$KV_QT_WIN/mingw-static/lib/libQt6Widgets.a" ]; }

@@ -44,9 +44,11 @@ RemovalView withPause(RemovalView v)
     return v;
 }
 
+// A Windows shortcut (.lnk) counts too: QFileInfo answers for its target otherwise (a folder,
+// or nothing once the target is gone), and the shortcut itself must go.
 bool isSymlinkOrJunction(const QFileInfo &fi)
 {
-    return fi.isSymbolicLink() || fi.isJunction();
+    return fi.isSymbolicLink() || fi.isJunction() || fi.isShortcut();
 }
 
 // A read-only file stays, as it would under Windows (and as rm asks before removing one).

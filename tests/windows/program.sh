@@ -11,7 +11,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/wine-env.sh"
 fixture=$(realpath "$here/../fixtures/two_records.csv")
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"; "$WINESERVER" -k 2>/dev/null' EXIT
+trap 'rm -rf "$scratch"; "$WINESERVER" -k 2>/dev/null; [ -n "${WM_PID:-}" ] && kill "$WM_PID"' EXIT
 fail=0
 check() { # WHAT CONDITION...
   local what=$1
@@ -25,7 +25,7 @@ exe=$scratch/KV-37m/KV-37m.exe
 
 # 1. The window.
 if [ -n "${DISPLAY:-}" ]; then
-  pgrep -x openbox >/dev/null || { openbox >/dev/null 2>&1 & sleep 0.5; }
+  start_window_manager
   before=$(md5sum <"$scratch/KV-37m/Config.ini")
   "$WINE" "$exe" "$(winpath "$fixture")" >"$scratch/gui.log" 2>&1 &
   wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^КВ-37м связь$' 2>/dev/null | head -n 1)

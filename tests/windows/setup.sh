@@ -8,7 +8,7 @@ export KV_WIN_OUT=$1
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/wine-env.sh"
 [ -n "${DISPLAY:-}" ] || { echo "FAILED: no X display (run under xvfb-run)"; exit 1; }
-pgrep -x openbox >/dev/null || { openbox >/dev/null 2>&1 & sleep 0.5; }
+start_window_manager
 shots=$KV_WIN_OUT/shots
 mkdir -p "$shots"
 c=$WINEPREFIX/drive_c
@@ -25,7 +25,7 @@ shot() { sleep 0.7; xwd -root -silent | convert xwd:- -crop 700x330+290+300 "$sh
 reg() { "$WINE" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
 window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 key() { xdotool windowfocus --sync "$1" 2>/dev/null; xdotool key --clearmodifiers "$2"; }
-trap '"$WINESERVER" -k 2>/dev/null; [ -n "${scratch:-}" ] && rm -rf "$scratch"' EXIT
+trap '"$WINESERVER" -k 2>/dev/null; [ -n "${scratch:-}" ] && rm -rf "$scratch"; [ -n "${WM_PID:-}" ] && kill "$WM_PID"' EXIT
 # A clean start: no earlier installation in the prefix.
 rm -rf "$c/Program Files/Tarnell" "$programs/КВ-37м" "$desktop/КВ-37м связь.lnk"
 ("$WINE" reg delete 'HKLM\SOFTWARE\KV37' /f; "$WINE" reg delete \

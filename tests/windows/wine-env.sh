@@ -12,13 +12,23 @@ fi
 WINESERVER=$(dirname "$WINE")/wineserver
 [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver)
 export WINEPREFIX=${KV_WINEPREFIX:-$KV_WIN_OUT/wineprefix}
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder would read every new .lnk to make Linux menu entries, holding it open meanwhile.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 for f in KV-37m.exe Setup.exe KV-37m/KV-37m.exe; do
   if [ ! -f "$KV_WIN_OUT/$f" ]; then
     echo "FAILED: $KV_WIN_OUT/$f is missing: the Windows build has not run (packaging/windows/build; ./test --windows runs it)"
     exit 1
   fi
 done
+
+# A window manager on this display, as a desktop has; one already running there stays the one.
+# Sets WM_PID when this shell started it (the caller ends it).
+start_window_manager() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  WM_PID=$!
+  sleep 0.5
+  kill -0 "$WM_PID" 2>/dev/null || WM_PID=
+}
 
 winpath() { printf 'Z:%s' "$(realpath -m "$1" | tr / '\\')"; }
 

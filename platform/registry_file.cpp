@@ -4,6 +4,7 @@
 #ifndef Q_OS_WIN
 
 #include "livevalues.h"
+#include "registrystore.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,119 +20,14 @@
 namespace platform {
 namespace {
 
-constexpr char kHive[] = "HKEY_LOCAL_MACHINE";
-
-struct Value {
-    QString name;
-    bool dword = false;
-    QString text;
-    quint32 number = 0;
-};
-struct Key {
-    QString path; // without the hive, no leading backslash
-    std::vector<Value> values;
-};
-using Store = std::vector<Key>;
-
-QString normalise(QString key)
-{
-    key.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    while (key.startsWith(QLatin1Char('\\')))
-        key.remove(0, 1);
-    while (key.endsWith(QLatin1Char('\\')))
-        key.chop(1);
-    return key;
-}
+using regstore::Key;
+using regstore::normalise;
+using regstore::Store;
+using regstore::Value;
 
 bool sameKey(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QString escape(const QString &s)
-{
-    QString out = s;
-    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    out.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return out;
-}
-
-// Reads a quoted string starting at line[i] == '"'; i ends after the closing quote.
-std::optional<QString> unquote(const QString &line, int &i)
-{
-    if (i >= line.size() || line[i] != QLatin1Char('"'))
-        return std::nullopt;
-    QString out;
-    for (++i; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c == QLatin1Char('\\') && i + 1 < line.size()) {
-            out += line[++i];
-        } else if (c == QLatin1Char('"')) {
-            ++i;
-            return out;
-        } else {
-            out += c;
-        }
-    }
-    return std::nullopt;
-}
-
-Store parse(const QByteArray &bytes)
-{
-    Store store;
-    const QString text = QString::fromUtf8(bytes);
-    Key *cur = nullptr;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        line = line.trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            QString path = line.mid(1, line.size() - 2);
-            if (path.startsWith(QLatin1String(kHive), Qt::CaseInsensitive))
-                path = path.mid(int(strlen(kHive)));
-            store.push_back(Key{normalise(path), {}});
-            cur = &store.back();
-            continue;
-        }
-        if (!cur || !line.startsWith(QLatin1Char('"')))
-            continue;
-        int i = 0;
-        const auto name = unquote(line, i);
-        if (!name || i >= line.size() || line[i] != QLatin1Char('='))
-            continue;
-        ++i;
-        Value v;
-        v.name = *name;
-        if (line.mid(i).startsWith(QLatin1String("dword:"))) {
-            bool ok = false;
-            v.dword = true;
-            v.number = line.mid(i + 6).toUInt(&ok, 16);
-            if (!ok)
-                continue;
-        } else {
-            const auto data = unquote(line, i);
-            if (!data)
-                continue;
-            v.text = *data;
-        }
-        cur->values.push_back(v);
-    }
-    return store;
-}
-
-QByteArray serialise(const Store &store)
-{
-    QString out = QStringLiteral("Windows Registry Editor Version 5.00\r\n");
-    for (const Key &k : store) {
-        out += QStringLiteral("\r\n[%1\\%2]\r\n").arg(QLatin1String(kHive), k.path);
-        for (const Value &v : k.values) {
-            out += QLatin1Char('"') + escape(v.name) + QStringLiteral("\"=");
-            if (v.dword)
-                out += QStringLiteral("dword:%1").arg(v.number, 8, 16, QLatin1Char('0'));
-            else
-                out += QLatin1Char('"') + escape(v.text) + QLatin1Char('"');
-            out += QStringLiteral("\r\n");
-        }
-    }
-    return out.toUtf8();
 }
 
 Store readStore()
@@ -139,7 +35,7 @@ Store readStore()
     QFile f(RegistryKey::storePath());
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    return parse(f.readAll());
+    return regstore::parse(f.readAll());
 }
 
 Key *findKey(Store &store, const QString &path)
@@ -165,7 +61,7 @@ template <class Fn> bool modifyStore(Fn &&fn)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
-    f.write(serialise(store));
+    f.write(regstore::serialise(store));
     return f.commit();
 }
 

@@ -61,7 +61,7 @@ LaunchRequest invalid(const QString &why)
 {
     LaunchRequest r;
     r.mode = LaunchRequest::Mode::Invalid;
-    r.error = QStringLiteral("KV-37m: %1 (see KV-37m --help)").arg(why);
+    r.error = QStringLiteral("KV-37m: %1 (see KV-37m --help)").arg(oneLine(why));
     return r;
 }
 
@@ -113,7 +113,10 @@ LaunchRequest parseLaunch(const QStringList &args)
         }
         if (exporting || a.startsWith(kEndOfOptions))
             return invalid(QStringLiteral("unknown option %1").arg(a));
-        // A normal start: Qt takes its own options, the start then looks for its file.
+        // A normal start: Qt takes its own options, the start then looks for its file. The
+        // export's own options before it would be taken for that file: refused as without Qt's.
+        if (!given.isEmpty())
+            return invalid(QStringLiteral("--view and --out go with --export"));
         return r;
     }
     if (files.size() > 1)
@@ -149,6 +152,21 @@ QString fileToOpen(const QStringList &args)
             return args[i];
     }
     return {};
+}
+
+QString oneLine(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isSpace()) // line and paragraph separators, tabs, CR and LF
+            out += QLatin1Char(' ');
+        else if (c.category() == QChar::Other_Control)
+            out += QLatin1Char('?');
+        else
+            out += c;
+    }
+    return out.simplified();
 }
 
 QString versionText()

@@ -34,6 +34,10 @@ QStringList launchOptionNames();
 // after "--". `args` as Qt leaves them once it has taken its own options.
 QString fileToOpen(const QStringList &args);
 
+// `text` as one line of stderr: line breaks become spaces, and other control characters (a NUL
+// would end the line where it stands) are shown as "?".
+QString oneLine(const QString &text);
+
 // The --help text is usageText() of commandlinehelp.h.
 // "KV-37m <version>": the version is the build's one, set once in the top CMakeLists.txt.
 QString versionText();

@@ -1,5 +1,6 @@
 #include "fileinbox.h"
 
+#include "handoverframe.h"
 #include "platform/singleinstance.h"
 
 #include <QElapsedTimer>
@@ -23,36 +24,14 @@
 #endif
 
 namespace {
-constexpr quint32 kMaxName = 64 * 1024; // a path, never more
-constexpr int kHeader = 4;
+using handover::kHeader;
+using handover::kMaxName;
+using handover::message;
+using handover::nameIn;
 constexpr int kWatchMs = 1000;
-
-// The message for `name`: its length, big-endian, then its bytes.
-QByteArray message(const QByteArray &name)
-{
-    QByteArray m(kHeader, '\0');
-    qToBigEndian<quint32>(quint32(name.size()), m.data());
-    return m + name;
-}
 
 // How one attempt to hand a file over ended.
 enum class Delivery { Taken, NotTaken, Impossible };
-
-// The name in `data` once it holds a whole message; `bad` when it never will.
-std::optional<QByteArray> nameIn(const QByteArray &data, bool &bad)
-{
-    bad = false;
-    if (data.size() < kHeader)
-        return std::nullopt;
-    const quint32 size = qFromBigEndian<quint32>(data.constData());
-    if (size == 0 || size > kMaxName) {
-        bad = true;
-        return std::nullopt;
-    }
-    if (data.size() < kHeader + qint64(size))
-        return std::nullopt;
-    return data.mid(kHeader, size);
-}
 } // namespace
 
 QString FileInbox::serverName()

@@ -84,6 +84,7 @@ TEST(CommandLine, Parsing)
         {L({"--export", "bmp", "a.csv"}), M::Invalid},
         {L({"--export", "bmp", "--out", "o"}), M::Invalid},
         {L({"--view", "2", "a.csv"}), M::Invalid},
+        {L({"--out", "o.pdf", "-style", "fusion", "a.csv"}), M::Invalid}, // not a normal start opening o.pdf
         {L({"a.csv", "b.csv"}), M::Invalid},
         {L({"--frobnicate"}), M::Invalid},
         // In an export every argument is the program's: a value that looks like an option, an

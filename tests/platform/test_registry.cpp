@@ -43,6 +43,39 @@ TEST_F(Registry, ValuesKeepTheirOrderAndSurviveEscaping)
     EXPECT_FALSE(platform::RegistryKey::keyExists(QStringLiteral("\\SOFTWARE\\Test\\Sub")));
 }
 
+// A folder name may hold a line break (a name made on Linux): it must neither be lost nor
+// end its line in the store, which took the value with it.
+TEST_F(Registry, TextsWithLineBreaksReadBackWhole)
+{
+    const QString odd = QStringLiteral("/home/u/two\nlines\r\\n\\"), name = QStringLiteral("A\r\nname");
+    {
+        platform::RegistryKey k;
+        ASSERT_TRUE(k.open(QStringLiteral("\\SOFTWARE\\Test"), true));
+        ASSERT_TRUE(k.writeString(QStringLiteral("InstallPath"), odd));
+        ASSERT_TRUE(k.writeString(name, QStringLiteral("x")));
+        ASSERT_TRUE(k.writeDword(QStringLiteral("After"), 7));
+    }
+    platform::RegistryKey r;
+    ASSERT_TRUE(r.open(QStringLiteral("\\SOFTWARE\\Test")));
+    EXPECT_EQ(r.valueNames(), (QStringList{QStringLiteral("InstallPath"), name, QStringLiteral("After")}));
+    EXPECT_EQ(r.readString(QStringLiteral("InstallPath")), odd);
+    EXPECT_EQ(r.readString(name), QStringLiteral("x"));
+    EXPECT_EQ(r.readDword(QStringLiteral("After")), 7u);
+}
+
+// A hand-edited header that lacks its closing bracket names the whole key, not one short.
+TEST_F(Registry, HeaderWithoutBracketKeepsItsLastCharacter)
+{
+    QFile f(platform::RegistryKey::storePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Open\r\n\"Name\"=\"x\"\r\n");
+    f.close();
+    platform::RegistryKey k;
+    ASSERT_TRUE(k.open(QStringLiteral("\\SOFTWARE\\Open")));
+    EXPECT_EQ(k.readString(QStringLiteral("Name")), QStringLiteral("x"));
+    EXPECT_FALSE(platform::RegistryKey::keyExists(QStringLiteral("\\SOFTWARE\\Ope")));
+}
+
 TEST_F(Registry, StoreFileIsARegExportAndForeignLinesAreSkipped)
 {
     QFile f(platform::RegistryKey::storePath());

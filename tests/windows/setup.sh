@@ -87,6 +87,13 @@ check "the desktop link" test -s "$desktop/КВ-37м связь.lnk"
 check "the program link points at KV-37m.exe" bash -c "iconv -f UTF-16LE -t UTF-8 '$programs/КВ-37м/КВ-37м связь.lnk' 2>/dev/null | grep -aqF 'Tarnell\KV-37m\KV-37m.exe' ||
   grep -aqF 'Tarnell\KV-37m\KV-37m.exe' '$programs/КВ-37м/КВ-37м связь.lnk'"
 ls "$programs/КВ-37м" >"$shots/start-menu.txt" 2>&1
+# A picture of the menu group as Wine's file manager shows it (for people; not checked).
+"$WINE" explorer 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\КВ-37м' >/dev/null 2>&1 &
+if ewid=$(timeout 20 xdotool search --sync --onlyvisible --name 'КВ-37м$' 2>/dev/null | head -n 1) && [ -n "$ewid" ]; then
+  sleep 2
+  xwd -root -silent | convert xwd:- "$shots/start-menu.png" 2>/dev/null
+  xdotool windowclose "$ewid" 2>/dev/null
+fi
 
 # The user's files stay; the installed copy removes the rest.
 echo "12:00:00;01,25" >"$root/Data/20261216.csv"

@@ -1,5 +1,7 @@
 #include "charts/xlsworkbook.h"
 
+#include "platform/replacefile.h"
+
 #include <QFile>
 #include <QLibrary>
 #include <algorithm>
@@ -11,7 +13,7 @@
 
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
@@ -198,9 +200,15 @@ XlsTable mapNodesTable(const std::vector<MapNode> &nodes)
     return t;
 }
 
+int xlsSheetCount(int rows)
+{
+    // Rounded up without adding to `rows`, which may lie near the largest int.
+    return std::max(1, rows / kXlsRowsPerSheet + (rows % kXlsRowsPerSheet != 0 ? 1 : 0));
+}
+
 QByteArray biff8Workbook(const XlsTable &table)
 {
-    const int sheets = std::max(1, (table.rows + kXlsRowsPerSheet - 1) / kXlsRowsPerSheet);
+    const int sheets = xlsSheetCount(table.rows);
     QByteArray out;
     out.reserve(qsizetype(table.rows) * table.columns * 14 + 1024 + sheets * 128);
     Records r(out);
@@ -253,14 +261,14 @@ namespace {
 // libgsf and the GObject calls it needs, loaded on the first export: the program's start then
 // does not load libgsf and the GLib libraries behind it.
 struct Gsf {
-    decltype(&gsf_output_stdio_new) outputStdioNew = nullptr;
+    decltype(&gsf_output_memory_new) outputMemoryNew = nullptr;
+    decltype(&gsf_output_memory_get_bytes) outputMemoryBytes = nullptr;
+    decltype(&gsf_output_size) outputSize = nullptr;
     decltype(&gsf_outfile_msole_new) outfileMsoleNew = nullptr;
     decltype(&gsf_outfile_new_child) outfileNewChild = nullptr;
     decltype(&gsf_output_write) outputWrite = nullptr;
     decltype(&gsf_output_close) outputClose = nullptr;
-    decltype(&gsf_output_error) outputError = nullptr;
     decltype(&g_object_unref) objectUnref = nullptr;
-    decltype(&g_error_free) errorFree = nullptr;
     QString loadError; // empty once every function is found
 };
 
@@ -283,12 +291,13 @@ const Gsf &gsf()
             g.loadError = lib.errorString();
             return g;
         }
-        if (!resolve(lib, "gsf_output_stdio_new", g.outputStdioNew) ||
+        if (!resolve(lib, "gsf_output_memory_new", g.outputMemoryNew) ||
+            !resolve(lib, "gsf_output_memory_get_bytes", g.outputMemoryBytes) ||
+            !resolve(lib, "gsf_output_size", g.outputSize) ||
             !resolve(lib, "gsf_outfile_msole_new", g.outfileMsoleNew) ||
             !resolve(lib, "gsf_outfile_new_child", g.outfileNewChild) ||
             !resolve(lib, "gsf_output_write", g.outputWrite) || !resolve(lib, "gsf_output_close", g.outputClose) ||
-            !resolve(lib, "gsf_output_error", g.outputError) || !resolve(lib, "g_object_unref", g.objectUnref) ||
-            !resolve(lib, "g_error_free", g.errorFree))
+            !resolve(lib, "g_object_unref", g.objectUnref))
             g.loadError = lib.errorString();
         return g; // the library stays loaded: QLibrary unloads only on unload()
     }();
@@ -299,46 +308,46 @@ const Gsf &gsf()
 
 bool writeXlsFile(const QString &path, const XlsTable &table, QString *error)
 {
-    const QByteArray stream = biff8Workbook(table);
     auto fail = [&](const QString &why) {
         if (error)
             *error = QStringLiteral("Cannot create file \"%1\". %2").arg(path, why);
         return false;
     };
+    // Refused before any work, as every export refuses a target that is not a regular file.
+    if (const QString why = replaceableTargetProblem(path); !why.isEmpty())
+        return fail(why);
     const Gsf &g = gsf();
     if (!g.loadError.isEmpty())
         return fail(QStringLiteral("The XLS writer (libgsf) cannot be loaded: %1").arg(g.loadError));
-    GError *err = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    // The stdio output writes a temporary file beside the target and renames it when closed,
-    // so a failed write leaves an earlier file of that name as it was.
-    GsfOutput *file = g.outputStdioNew(name.constData(), &err);
-    if (!file) {
-        const QString why = err ? QString::fromUtf8(err->message) : QString();
-        if (err)
-            g.errorFree(err);
-        return fail(why);
-    }
-    GsfOutfile *ole = g.outfileMsoleNew(file);
-    g.objectUnref(file);
-    GsfOutput *book = g.outfileNewChild(ole, "Workbook", FALSE);
+    const QByteArray stream = biff8Workbook(table);
+    // The compound file is made in memory and written like every other export: the same check of
+    // the target, one replacing step, and errors that name this file, not a temporary one.
+    GsfOutput *memory = g.outputMemoryNew();
+    GsfOutfile *ole = memory ? g.outfileMsoleNew(memory) : nullptr;
+    GsfOutput *book = ole ? g.outfileNewChild(ole, "Workbook", FALSE) : nullptr;
     bool ok = book && g.outputWrite(book, size_t(stream.size()), reinterpret_cast<const guint8 *>(stream.constData()));
-    QString why;
     if (book) {
-        if (!g.outputClose(book) && ok) {
-            ok = false;
-        }
-        if (!ok && g.outputError(book))
-            why = QString::fromUtf8(g.outputError(book)->message);
+        ok = g.outputClose(book) && ok;
         g.objectUnref(book);
     }
-    if (!g.outputClose(reinterpret_cast<GsfOutput *>(ole)) && ok) {
-        ok = false;
-        if (const GError *e = g.outputError(reinterpret_cast<GsfOutput *>(ole)))
-            why = QString::fromUtf8(e->message);
+    if (ole) {
+        ok = g.outputClose(reinterpret_cast<GsfOutput *>(ole)) && ok;
+        g.objectUnref(ole);
     }
-    g.objectUnref(ole);
-    return ok ? true : fail(why);
+    QByteArray bytes;
+    if (ok) {
+        const auto size = g.outputSize(memory);
+        const guint8 *data = g.outputMemoryBytes(reinterpret_cast<GsfOutputMemory *>(memory));
+        ok = data && size > 0;
+        if (ok)
+            bytes = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+    }
+    if (memory)
+        g.objectUnref(memory);
+    if (!ok)
+        return fail(QStringLiteral("The workbook could not be put together."));
+    QString why;
+    return replaceFileWith(path, bytes, &why) || fail(why);
 }
 
 } // namespace kv

@@ -83,7 +83,7 @@ LaunchRequest invalid(const QString &why)
 {
     LaunchRequest r;
     r.mode = LaunchRequest::Mode::Invalid;
-    r.error = QStringLiteral("KV-37m: %1 (see KV-37m --help)").arg(why);
+    r.error = QStringLiteral("KV-37m: %1 (see KV-37m --help)").arg(oneLine(why));
     return r;
 }
 
@@ -163,6 +163,21 @@ QString fileToOpen(const QStringList &args)
             return args[i];
     }
     return {};
+}
+
+QString oneLine(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isSpace()) // line and paragraph separators, tabs, CR and LF
+            out += QLatin1Char(' ');
+        else if (c.category() == QChar::Other_Control)
+            out += QLatin1Char('?');
+        else
+            out += c;
+    }
+    return out.simplified();
 }
 
 QString usageText()

@@ -30,6 +30,10 @@ LaunchRequest parseLaunch(const QStringList &args);
 // after "--". `args` as Qt leaves them once it has taken its own options.
 QString fileToOpen(const QStringList &args);
 
+// `text` as one line of stderr: line breaks become spaces, and other control characters (a NUL
+// would end the line where it stands) are shown as "?".
+QString oneLine(const QString &text);
+
 QString usageText();
 // "KV-37m <version>": the version is the build's one, set once in the top CMakeLists.txt.
 QString versionText();

@@ -75,7 +75,8 @@ int runApplication(QApplication &app, int splashMs)
     platform::SingleInstanceGuard guard(QStringLiteral("MyOwnMutex"));
     // A file given to a second start goes to the running copy.
     const QString file = fileToOpen(app.arguments().mid(1));
-    if (!guard.acquire()) {
+    // A lock that cannot be taken safely stands for a running copy only when one answers.
+    if (!guard.acquire(&FileInbox::answers)) {
         if (!file.isEmpty() && !FileInbox::handOver(file))
             return reportHandOverFailure(file);
         return 0;

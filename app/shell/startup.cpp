@@ -54,7 +54,7 @@ int reportHandOverFailure(const QString &file)
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
         std::fprintf(stderr, "KV-37m: the running copy did not take \"%s\": it does not answer\n",
-                     QFile::encodeName(file).constData());
+                     oneLine(file).toLocal8Bit().constData()); // one line, whatever the name holds
         return 1;
     }
     QMessageBox::critical(nullptr, QStringLiteral("КВ-37м связь"),

@@ -136,6 +136,12 @@ TEST(HandOver, AStartWhoseFileIsNotTakenSaysSo)
     const QRegularExpression line(QStringLiteral("^KV-37m: .*") + QRegularExpression::escape(kCsv),
                                   QRegularExpression::MultilineOption);
     EXPECT_TRUE(line.match(s.err).hasMatch()) << s.err.toStdString();
+    // A name with a line break still gives one line.
+    const SecondStart broken = startSecond({QStringLiteral("two\nlines.csv")}, inst.path(), headless);
+    EXPECT_EQ(broken.code, 1);
+    const QString last = broken.err.section(u'\n', -2, -2); // Qt may note its environment first
+    EXPECT_TRUE(last.startsWith(QStringLiteral("KV-37m: ")) && last.contains(QStringLiteral("two lines.csv")))
+        << broken.err.toStdString();
 }
 
 // Hundreds of starts with files that do not exist: one message box at a time, naming the count,

@@ -319,7 +319,7 @@ bool writeXlsFile(const QString &path, const XlsTable &table, QString *error)
     const Gsf &g = gsf();
     if (!g.loadError.isEmpty())
         return fail(QStringLiteral("The XLS writer (libgsf) cannot be loaded: %1").arg(g.loadError));
-    const QByteArray stream = biff8Workbook(table);
+    QByteArray stream = biff8Workbook(table);
     // The compound file is made in memory and written like every other export: the same check of
     // the target, one replacing step, and errors that name this file, not a temporary one.
     GsfOutput *memory = g.outputMemoryNew();
@@ -334,20 +334,19 @@ bool writeXlsFile(const QString &path, const XlsTable &table, QString *error)
         ok = g.outputClose(reinterpret_cast<GsfOutput *>(ole)) && ok;
         g.objectUnref(ole);
     }
-    QByteArray bytes;
+    stream = QByteArray(); // the compound file holds it now
+    QString why = QStringLiteral("The workbook could not be put together.");
     if (ok) {
         const auto size = g.outputSize(memory);
         const guint8 *data = g.outputMemoryBytes(reinterpret_cast<GsfOutputMemory *>(memory));
-        ok = data && size > 0;
-        if (ok)
-            bytes = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+        // Written from libgsf's buffer, which lives until the memory output is let go.
+        ok =
+            data && size > 0 &&
+            replaceFileWith(path, QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)), &why);
     }
     if (memory)
         g.objectUnref(memory);
-    if (!ok)
-        return fail(QStringLiteral("The workbook could not be put together."));
-    QString why;
-    return replaceFileWith(path, bytes, &why) || fail(why);
+    return ok || fail(why);
 }
 
 } // namespace kv

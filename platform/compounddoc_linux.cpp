@@ -3,12 +3,13 @@
 
 #ifndef Q_OS_WIN
 
-#include <QFile>
+#include "platform/replacefile.h"
+
 #include <QLibrary>
 
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
@@ -18,14 +19,14 @@ namespace {
 // libgsf and the GObject calls it needs, loaded on the first write: the program's start then
 // does not load libgsf and the GLib libraries behind it.
 struct Gsf {
-    decltype(&gsf_output_stdio_new) outputStdioNew = nullptr;
+    decltype(&gsf_output_memory_new) outputMemoryNew = nullptr;
+    decltype(&gsf_output_memory_get_bytes) outputMemoryBytes = nullptr;
+    decltype(&gsf_output_size) outputSize = nullptr;
     decltype(&gsf_outfile_msole_new) outfileMsoleNew = nullptr;
     decltype(&gsf_outfile_new_child) outfileNewChild = nullptr;
     decltype(&gsf_output_write) outputWrite = nullptr;
     decltype(&gsf_output_close) outputClose = nullptr;
-    decltype(&gsf_output_error) outputError = nullptr;
     decltype(&g_object_unref) objectUnref = nullptr;
-    decltype(&g_error_free) errorFree = nullptr;
     QString loadError; // empty once every function is found
 };
 
@@ -44,12 +45,13 @@ const Gsf &gsf()
             g.loadError = lib.errorString();
             return g;
         }
-        if (!resolve(lib, "gsf_output_stdio_new", g.outputStdioNew) ||
+        if (!resolve(lib, "gsf_output_memory_new", g.outputMemoryNew) ||
+            !resolve(lib, "gsf_output_memory_get_bytes", g.outputMemoryBytes) ||
+            !resolve(lib, "gsf_output_size", g.outputSize) ||
             !resolve(lib, "gsf_outfile_msole_new", g.outfileMsoleNew) ||
             !resolve(lib, "gsf_outfile_new_child", g.outfileNewChild) ||
             !resolve(lib, "gsf_output_write", g.outputWrite) || !resolve(lib, "gsf_output_close", g.outputClose) ||
-            !resolve(lib, "gsf_output_error", g.outputError) || !resolve(lib, "g_object_unref", g.objectUnref) ||
-            !resolve(lib, "g_error_free", g.errorFree))
+            !resolve(lib, "g_object_unref", g.objectUnref))
             g.loadError = lib.errorString();
         return g; // the library stays loaded: QLibrary unloads only on unload()
     }();
@@ -65,41 +67,39 @@ bool writeCompoundFile(const QString &path, const QString &streamName, const QBy
             *error = compoundFileError(path, why);
         return false;
     };
+    // Refused before any work, as every export refuses a target that is not a regular file.
+    if (const QString why = kv::replaceableTargetProblem(path); !why.isEmpty())
+        return fail(why);
     const Gsf &g = gsf();
     if (!g.loadError.isEmpty())
         return fail(QStringLiteral("The XLS writer (libgsf) cannot be loaded: %1").arg(g.loadError));
-    GError *err = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    // The stdio output writes a temporary file beside the target and renames it when closed,
-    // so a failed write leaves an earlier file of that name as it was.
-    GsfOutput *file = g.outputStdioNew(name.constData(), &err);
-    if (!file) {
-        const QString why = err ? QString::fromUtf8(err->message) : QString();
-        if (err)
-            g.errorFree(err);
-        return fail(why);
-    }
-    GsfOutfile *ole = g.outfileMsoleNew(file);
-    g.objectUnref(file);
-    GsfOutput *stream = g.outfileNewChild(ole, streamName.toUtf8().constData(), FALSE);
+    // The compound file is made in memory and written like every other export: one replacing
+    // step, a link to a regular file written through, errors naming this file and no temporary.
+    GsfOutput *memory = g.outputMemoryNew();
+    GsfOutfile *ole = memory ? g.outfileMsoleNew(memory) : nullptr;
+    GsfOutput *stream = ole ? g.outfileNewChild(ole, streamName.toUtf8().constData(), FALSE) : nullptr;
     bool ok =
         stream && g.outputWrite(stream, size_t(bytes.size()), reinterpret_cast<const guint8 *>(bytes.constData()));
-    QString why;
     if (stream) {
-        if (!g.outputClose(stream) && ok) {
-            ok = false;
-        }
-        if (!ok && g.outputError(stream))
-            why = QString::fromUtf8(g.outputError(stream)->message);
+        ok = g.outputClose(stream) && ok;
         g.objectUnref(stream);
     }
-    if (!g.outputClose(reinterpret_cast<GsfOutput *>(ole)) && ok) {
-        ok = false;
-        if (const GError *e = g.outputError(reinterpret_cast<GsfOutput *>(ole)))
-            why = QString::fromUtf8(e->message);
+    if (ole) {
+        ok = g.outputClose(reinterpret_cast<GsfOutput *>(ole)) && ok;
+        g.objectUnref(ole);
     }
-    g.objectUnref(ole);
-    return ok ? true : fail(why);
+    QString why = QStringLiteral("The compound file could not be put together.");
+    if (ok) {
+        const auto size = g.outputSize(memory);
+        const guint8 *data = g.outputMemoryBytes(reinterpret_cast<GsfOutputMemory *>(memory));
+        // Written from libgsf's buffer, which lives until the memory output is let go.
+        ok = data && size > 0 &&
+             kv::replaceFileWith(path, QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)),
+                                 &why);
+    }
+    if (memory)
+        g.objectUnref(memory);
+    return ok || fail(why);
 }
 
 } // namespace platform

@@ -1,8 +1,13 @@
 #include "replacefile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace kv {
 
@@ -29,8 +34,31 @@ qint64 writeAllBytes(QFileDevice &f, const QByteArray &bytes, int *savedErrno)
     return done;
 }
 
+QString replaceableTargetProblem(const QString &path)
+{
+    const QString notRegular = QStringLiteral("Is not a regular file");
+#ifdef Q_OS_WIN
+    const QFileInfo fi(path); // follows a link, as the write would
+    return (fi.exists() || fi.isSymLink()) && !fi.isFile() ? notRegular : QString();
+#else
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0)
+        return {}; // nothing there yet (or nothing to tell): the write itself reports the cause
+    if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) != 0)
+        return notRegular; // a link to nothing
+    return S_ISREG(st.st_mode) ? QString() : notRegular;
+#endif
+}
+
 bool replaceFileWith(const QString &path, const QByteArray &bytes, QString *error)
 {
+    // Checked before the temporary file is made and again before it takes the name.
+    if (const QString why = replaceableTargetProblem(path); !why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
     QSaveFile f(path);
     int savedErrno = 0;
     // Unbuffered: a buffered QSaveFile can commit a file whose last buffer never reached the
@@ -41,6 +69,12 @@ bool replaceFileWith(const QString &path, const QByteArray &bytes, QString *erro
         savedErrno = errno;
     ok = ok && writeAllBytes(f, bytes, &savedErrno) == bytes.size();
     if (ok) {
+        if (const QString why = replaceableTargetProblem(path); !why.isEmpty()) {
+            if (error)
+                *error = why;
+            f.cancelWriting();
+            return false;
+        }
         errno = 0;
         ok = f.commit();
         if (!ok)

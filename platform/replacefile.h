@@ -10,8 +10,13 @@ class QFileDevice;
 namespace kv {
 
 // False, with `error` naming the system's cause ("No space left on device", "File too large",
-// "Permission denied"), when the file could not be replaced.
+// "Permission denied", "Is not a regular file"), when the file could not be replaced.
 bool replaceFileWith(const QString &path, const QByteArray &bytes, QString *error);
+
+// Why `path` must not be replaced by a file of ours, or empty when it may: nothing is there, or a
+// regular file, or a link to one. A device node, a FIFO, a folder or a link to anything else
+// ("Is not a regular file") is never swapped for a regular file, nor written into.
+QString replaceableTargetProblem(const QString &path);
 
 // Writes every byte, going on after short writes; returns how many went out. At the first
 // failed write it stops, with the system's errno in `savedErrno`.

@@ -5,8 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -157,14 +158,19 @@ bool createShellLink(const QString &target, const QString &linkFile, const QStri
             QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\n");
 
-    QSaveFile f(linkFile);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(text.toUtf8());
-    if (!f.commit())
+    // A temporary file beside the entry takes its name when complete. rename() replaces whatever
+    // stands at the name, a link as a link: an entry is never written through a link.
+    QTemporaryFile f(linkFile + QStringLiteral(".XXXXXX"));
+    const QByteArray bytes = text.toUtf8();
+    if (!f.open() || f.write(bytes) != bytes.size() || !f.flush())
         return false;
     // Desktops launch only entries marked executable by their owner.
-    QFile::setPermissions(linkFile, QFile::permissions(linkFile) | QFile::ExeOwner | QFile::ExeUser);
+    if (!f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser | QFile::ReadGroup | QFile::ReadOther))
+        return false;
+    f.close();
+    if (::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(linkFile).constData()) != 0)
+        return false;
+    f.setAutoRemove(false);
     return true;
 }
 

@@ -7,8 +7,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,21 +103,104 @@ SingleInstanceGuard::~SingleInstanceGuard()
         ::close(fd_); // releases the lock; the file stays for the next start
 }
 
-bool SingleInstanceGuard::acquire()
+namespace {
+
+enum class Lock { Taken, Held, Unsafe, NoPlace, Again };
+
+// Opens and locks the lock file at `p`, never through a link, and only a regular file of ours.
+Lock takeLock(const QByteArray &p, int &held)
+{
+    const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat st;
+    if (fd < 0) // something is there that cannot be opened (a link, a folder, a socket), or no place at all
+        return ::lstat(p.constData(), &st) == 0 ? Lock::Unsafe : Lock::NoPlace;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return Lock::Unsafe;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return Lock::Held;
+    }
+    // A fresh lock may have taken the name meanwhile: what counts is the file the name is now.
+    struct stat now;
+    if (::lstat(p.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        ::close(fd);
+        return Lock::Again;
+    }
+    held = fd;
+    return Lock::Taken;
+}
+
+// Puts a fresh, locked, private lock file in the place of what stands at `p`, which is set
+// aside and removed (a link as a link: whatever it points at stays). The two are exchanged in
+// one step, so that a lock another start put there meanwhile is found and put back.
+Lock takeFreshLock(const QByteArray &p, int &held)
+{
+    struct stat old;
+    if (::lstat(p.constData(), &old) != 0)
+        return Lock::Again; // gone meanwhile: the plain way again
+    const qsizetype slash = p.lastIndexOf('/');
+    QByteArray temp = p.left(slash + 1) + '.' + p.mid(slash + 1) + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return Lock::NoPlace;
+    ::fchmod(fd, 0600);
+    ::flock(fd, LOCK_EX | LOCK_NB); // nobody else knows this file yet
+    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, p.constData(), RENAME_EXCHANGE) == 0) {
+        struct stat aside;
+        if (::lstat(temp.constData(), &aside) == 0 && aside.st_dev == old.st_dev && aside.st_ino == old.st_ino) {
+            if (S_ISDIR(aside.st_mode))
+                ::rmdir(temp.constData()); // a folder with something in it stays, under the other name
+            else
+                ::unlink(temp.constData());
+            held = fd;
+            return Lock::Taken;
+        }
+        // Not what was looked at: another start's lock. It goes back, ours goes.
+        ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, p.constData(), RENAME_EXCHANGE);
+        ::unlink(temp.constData());
+        ::close(fd);
+        return Lock::Again;
+    }
+    const int why = errno;
+    // A file system without the exchange: a plain rename replaces anything but a folder.
+    if ((why == EINVAL || why == ENOSYS) && !S_ISDIR(old.st_mode) && ::rename(temp.constData(), p.constData()) == 0) {
+        held = fd;
+        return Lock::Taken;
+    }
+    ::unlink(temp.constData());
+    ::close(fd);
+    return why == ENOENT ? Lock::Again : Lock::NoPlace;
+}
+
+} // namespace
+
+bool SingleInstanceGuard::acquire(const std::function<bool()> &anotherCopyAnswers)
 {
     if (fd_ >= 0 || path_.isEmpty())
         return true; // no place for a lock: never refuse to start because of it
     const QByteArray p = QFile::encodeName(path_);
-    // Never through a link: the lock must not create or hold a file somewhere else.
-    const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if (fd < 0)
-        return true;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Lock got = takeLock(p, fd_);
+        if (got == Lock::Unsafe) {
+            // Only a copy that answers proves that one runs; else the lock is made anew.
+            if (anotherCopyAnswers && anotherCopyAnswers())
+                return false;
+            got = takeFreshLock(p, fd_);
+        }
+        switch (got) {
+        case Lock::Taken:
+        case Lock::NoPlace:
+            return true;
+        case Lock::Held:
+            return false;
+        case Lock::Unsafe:
+        case Lock::Again:
+            break;
+        }
     }
-    fd_ = fd;
-    return true;
+    return true; // the name keeps changing under us: start rather than refuse
 }
 
 } // namespace platform

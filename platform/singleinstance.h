@@ -4,6 +4,7 @@
 // so a crash never blocks a restart.
 // KV_INSTANCE_DIR overrides the Linux lock directory (tests use their own).
 #include <QString>
+#include <functional>
 #ifdef Q_OS_WIN
 #include "platform/win32/singleinstance.h"
 #endif
@@ -25,8 +26,10 @@ public:
     SingleInstanceGuard &operator=(const SingleInstanceGuard &) = delete;
 
     // True when this process now holds the name; false when another process holds it.
-    // With no place for a lock the start goes on: true.
-    bool acquire();
+    // With no place for a lock the start goes on: true. On Linux a lock file that cannot be
+    // taken safely (a link, a FIFO, a folder, a file not ours) means another copy runs only when
+    // `anotherCopyAnswers` says one does; otherwise a fresh private lock file takes its name.
+    bool acquire(const std::function<bool()> &anotherCopyAnswers = {});
     // The lock file on Linux, the mutex name on Windows.
     QString lockPath() const { return path_; }
 

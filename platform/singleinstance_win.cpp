@@ -9,7 +9,7 @@ SingleInstanceGuard::SingleInstanceGuard(const QString &name) : path_(name), win
 
 SingleInstanceGuard::~SingleInstanceGuard() = default; // the mutex handle closes with win_
 
-bool SingleInstanceGuard::acquire()
+bool SingleInstanceGuard::acquire(const std::function<bool()> &)
 {
     return win_.acquire();
 }

@@ -192,9 +192,15 @@ XlsTable mapNodesTable(const std::vector<MapNode> &nodes)
     return t;
 }
 
+int xlsSheetCount(int rows)
+{
+    // Rounded up without adding to `rows`, which may lie near the largest int.
+    return std::max(1, rows / kXlsRowsPerSheet + (rows % kXlsRowsPerSheet != 0 ? 1 : 0));
+}
+
 QByteArray biff8Workbook(const XlsTable &table)
 {
-    const int sheets = std::max(1, (table.rows + kXlsRowsPerSheet - 1) / kXlsRowsPerSheet);
+    const int sheets = xlsSheetCount(table.rows);
     QByteArray out;
     out.reserve(qsizetype(table.rows) * table.columns * 14 + 1024 + sheets * 128);
     Records r(out);

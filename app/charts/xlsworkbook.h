@@ -28,11 +28,15 @@ XlsTable seriesTable(const ChartSeries &series);
 // The map nodes, x, Br and z, in the order the series receive them.
 XlsTable mapNodesTable(const std::vector<MapNode> &nodes);
 
+// Sheets a table of `rows` rows takes: at least one, 65,536 rows each.
+int xlsSheetCount(int rows);
+
 // The "Workbook" stream: globals, then one worksheet per 65,536 rows.
 QByteArray biff8Workbook(const XlsTable &table);
 
-// Writes the workbook as an OLE2 compound file. On failure returns false with a message that
-// names the file; a partly written file is removed.
+// Writes the workbook as an OLE2 compound file, replacing the file in one step as every export
+// does (a target that is not a regular file is refused). On failure returns false with a message
+// that names the file; an old file stays as it was.
 bool writeXlsFile(const QString &path, const XlsTable &table, QString *error);
 
 } // namespace kv

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QtEndian>
+#include <algorithm>
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -17,6 +18,7 @@
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -109,6 +111,12 @@ void FileInbox::takeConnections()
 void FileInbox::serve(QLocalSocket *s)
 {
     connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+    QTimer::singleShot(kIdleMs, s, [s] {
+        if (s->bytesAvailable() == 0 && s->property("served").isNull()) {
+            s->abort(); // sent nothing: it only holds a place
+            s->deleteLater();
+        }
+    });
     QTimer::singleShot(kConnectionMs, s, [s] {
         s->abort(); // idle or too slow: its descriptor is needed
         s->deleteLater();
@@ -124,6 +132,7 @@ void FileInbox::serve(QLocalSocket *s)
         if (!name)
             return;
         disconnect(s, &QLocalSocket::readyRead, this, nullptr); // one name per connection
+        s->setProperty("served", true);
         s->read(kHeader + name->size());
         const QString path = QFile::decodeName(*name);
         s->write("ok\n");
@@ -143,7 +152,7 @@ Delivery deliver(const QString &server, const QByteArray &sent)
 {
     QLocalSocket s;
     s.connectToServer(server);
-    if (s.waitForConnected(500)) {
+    if (s.waitForConnected(FileInbox::kConnectWaitMs)) {
         s.write(sent);
         if (s.waitForBytesWritten(1000)) {
             while (s.bytesAvailable() < 3 && s.waitForReadyRead(2000)) {
@@ -156,6 +165,13 @@ Delivery deliver(const QString &server, const QByteArray &sent)
 }
 
 } // namespace
+
+bool FileInbox::answers()
+{
+    QLocalSocket s;
+    s.connectToServer(serverName());
+    return s.waitForConnected(200);
+}
 
 #else
 
@@ -170,6 +186,8 @@ public:
         notifier.setEnabled(false);
         ::close(fd);
     }
+    // Still waiting for its first byte: the one kind of connection that may be dropped for another.
+    bool quiet() const { return received.isEmpty() && notifier.isEnabled(); }
     const int fd;
     QSocketNotifier notifier;
     QByteArray received;
@@ -232,7 +250,7 @@ bool FileInbox::startServer()
     ::unlink(path.constData());
     // The folder is the user's own (0700); the socket is too: only this user may hand files.
     if (::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) != 0 ||
-        ::chmod(path.constData(), 0600) != 0 || ::listen(fd, kMaxConnections) != 0) {
+        ::chmod(path.constData(), 0600) != 0 || ::listen(fd, kBacklog) != 0) {
         ::close(fd);
         return false;
     }
@@ -252,10 +270,26 @@ void FileInbox::keepListening()
     takeConnections();
 }
 
+bool FileInbox::dropQuietConnection()
+{
+    for (QObject *o : connections_) // oldest first
+        if (auto *c = static_cast<Connection *>(o); c->quiet()) {
+            delete c; // its place is free at once
+            return true;
+        }
+    return false;
+}
+
 void FileInbox::takeConnections()
 {
-    // Beyond the cap, connections wait in the system's backlog.
-    while (listenFd_ >= 0 && live_ < kMaxConnections) {
+    // Beyond the cap, connections wait in the system's backlog, unless a quiet one makes room.
+    // A round at a time, so that a flood never keeps the window's thread from its other work.
+    for (int taken = 0; listenFd_ >= 0 && taken < kBacklog + kMaxConnections; ++taken) {
+        if (live_ >= kMaxConnections) {
+            pollfd pending{listenFd_, POLLIN, 0};
+            if (::poll(&pending, 1, 0) != 1 || !dropQuietConnection())
+                break;
+        }
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -273,18 +307,37 @@ void FileInbox::takeConnections()
         ++live_;
         serve(fd);
     }
-    if (acceptor_)
-        acceptor_->setEnabled(live_ < kMaxConnections);
+    // At the cap the acceptor waits for a place, unless a quiet connection can give up its own.
+    if (acceptor_) {
+        acceptor_->setEnabled(live_ < kMaxConnections ||
+                              std::any_of(connections_.begin(), connections_.end(),
+                                          [](QObject *o) { return static_cast<Connection *>(o)->quiet(); }));
+    }
 }
 
 void FileInbox::serve(int fd)
 {
     auto *c = new Connection(fd, this);
-    connect(c, &QObject::destroyed, this, [this] {
+    connections_.append(c);
+    connect(c, &QObject::destroyed, this, [this, c] {
+        connections_.removeOne(c);
         --live_;
-        QMetaObject::invokeMethod(this, &FileInbox::takeConnections, Qt::QueuedConnection);
+        if (!retakeQueued_) { // once for any number of connections gone meanwhile
+            retakeQueued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    retakeQueued_ = false;
+                    takeConnections();
+                },
+                Qt::QueuedConnection);
+        }
     });
-    QTimer::singleShot(kConnectionMs, c, [c] { c->deleteLater(); }); // idle or too slow
+    QTimer::singleShot(kIdleMs, c, [c] {
+        if (c->quiet())
+            c->deleteLater(); // sent nothing: it only holds a place
+    });
+    QTimer::singleShot(kConnectionMs, c, [c] { c->deleteLater(); }); // too slow
     auto read = [this, c] {
         const bool open = readAvailable(c->fd, c->received);
         bool bad = false;
@@ -319,7 +372,8 @@ Delivery deliver(const QString &serverName, const QByteArray &sent)
     if (fd < 0)
         return Delivery::Impossible;
     // Connecting waits while the copy's queue is full; reading waits for its answer.
-    const timeval connectWait{0, 500 * 1000}, answerWait{2, 0};
+    constexpr int wait = FileInbox::kConnectWaitMs;
+    const timeval connectWait{wait / 1000, wait % 1000 * 1000}, answerWait{2, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &connectWait, sizeof connectWait);
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &answerWait, sizeof answerWait);
     bool ok = ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0;
@@ -342,6 +396,20 @@ Delivery deliver(const QString &serverName, const QByteArray &sent)
 }
 
 } // namespace
+
+bool FileInbox::answers()
+{
+    sockaddr_un addr;
+    const int fd = unixSocket(QFile::encodeName(serverName()), addr, SOCK_NONBLOCK);
+    if (fd < 0)
+        return false;
+    // Connected, or refused for a full queue: either way someone listens. A stale socket file
+    // without a listener is refused outright.
+    const bool listening =
+        ::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0 || errno == EAGAIN;
+    ::close(fd);
+    return listening;
+}
 
 #endif
 

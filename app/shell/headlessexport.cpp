@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -56,6 +57,8 @@ QString exportView(TForm1 &form, const LaunchRequest &r)
         message = QStringLiteral("cannot open \"%1\": no such file").arg(r.file);
     } else {
         form.LoadCsvFile(r.file);
+        if (!message.isEmpty() && !message.contains(r.file)) // the reader's text may quote a line only
+            message = QStringLiteral("\"%1\": %2").arg(r.file, message);
         if (message.isEmpty() && !holdsSamples(form.StringGrid1->table()))
             message = QStringLiteral("\"%1\" holds no samples").arg(r.file);
     }
@@ -64,16 +67,46 @@ QString exportView(TForm1 &form, const LaunchRequest &r)
     if (message.isEmpty() && !form.writeChartExport(form.exportChartOfView(), r.format, r.out, &error))
         message = error;
     form.messageSink = previousSink;
-    return message.simplified(); // one line
+    return oneLine(message);
 }
 
 namespace {
 
-// Scripts read stderr: it carries our one line, not Qt's notes about the environment.
+// While Qt starts its window system: the file the export was to write and the first complaint.
+struct StartState {
+    bool starting = false;
+    QString out;
+    QString cause;
+    bool critical = false; // the cause is a critical message, which outranks a warning
+};
+StartState &startState()
+{
+    static StartState s;
+    return s;
+}
+
+// Scripts read stderr: it carries our one line, not Qt's notes about the environment. When the
+// window system cannot start (an unknown -platform, a display that is gone) Qt gives up with a
+// fatal message, which would abort the program: the export ends with one line and 1 instead.
 void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
+    StartState &s = startState();
+    if (s.starting && type != QtFatalMsg) {
+        if (type == QtCriticalMsg && !s.critical)
+            s = {true, s.out, text, true};
+        else if (type == QtWarningMsg && s.cause.isEmpty())
+            s.cause = text;
+        return;
+    }
+    if (type == QtFatalMsg && s.starting) {
+        const QString why = s.cause.isEmpty() ? text : s.cause;
+        std::fprintf(stderr, "KV-37m: cannot write \"%s\": the window system cannot be started: %s\n",
+                     oneLine(s.out).toLocal8Bit().constData(), oneLine(why).toLocal8Bit().constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "KV-37m: %s\n", text.simplified().toLocal8Bit().constData());
+        std::fprintf(stderr, "KV-37m: %s\n", oneLine(text).toLocal8Bit().constData());
 }
 
 } // namespace
@@ -99,12 +132,14 @@ int runHeadlessExport(const char *program, const LaunchRequest &r)
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
+    startState() = {true, r.out, {}, false};
     QApplication app(argc, argv.data());
+    startState().starting = false;
     app.setApplicationName(QStringLiteral("КВ-37м связь"));
     TForm1 form;
     const QString message = exportView(form, r);
     if (!message.isEmpty()) {
-        std::fprintf(stderr, "KV-37m: %s\n", message.toLocal8Bit().constData());
+        std::fprintf(stderr, "KV-37m: %s\n", oneLine(message).toLocal8Bit().constData());
         return 1;
     }
     return 0;

@@ -54,7 +54,7 @@ int reportHandOverFailure(const QString &file)
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
         std::fprintf(stderr, "KV-37m: the running copy did not take \"%s\": it does not answer\n",
-                     QFile::encodeName(file).constData());
+                     oneLine(file).toLocal8Bit().constData()); // one line, whatever the name holds
         return 1;
     }
     QMessageBox::critical(nullptr, QStringLiteral("КВ-37м связь"),
@@ -75,7 +75,8 @@ int runApplication(QApplication &app, int splashMs)
     platform::SingleInstanceGuard guard(QStringLiteral("MyOwnMutex"));
     // A file given to a second start goes to the running copy.
     const QString file = fileToOpen(app.arguments().mid(1));
-    if (!guard.acquire()) {
+    // A lock that cannot be taken safely stands for a running copy only when one answers.
+    if (!guard.acquire(&FileInbox::answers)) {
         if (!file.isEmpty() && !FileInbox::handOver(file))
             return reportHandOverFailure(file);
         return 0;

@@ -98,7 +98,8 @@ void InstallRun::pause(int ms)
 
 void InstallRun::fail(const QString &path, const QString &cause)
 {
-    // Names below the root are shown relative to it; others (the system folder) in full.
+    // Names below the root are shown relative to it; others (the system folder, the folders
+    // above the root) in full.
     const QString prefix = ctx_.root + separator(ctx_.style);
     if (!path.isEmpty())
         report_.failed << (path.startsWith(prefix) ? path.mid(prefix.size()) : path);
@@ -151,14 +152,12 @@ int InstallRun::run()
             ExtractResource(item.type, item.name, path);
     }
     // 5: the tree, one level at a time, every folder a real one (a link is replaced). A folder
-    // that cannot be made shows up as its files; Data and Output hold none, so they count alone.
+    // that cannot be made counts, and so does each of its files later.
     for (const QString &dir : installDirectories()) {
         const QString path = joinBase(ctx_.base, dir, ctx_.style);
         const WriteResult made = makeFolder(path);
-        if (!made.ok) {
-            const bool empty = dir.endsWith(QLatin1String("\\Data")) || dir.endsWith(QLatin1String("\\Output"));
-            fail(empty ? path : QString(), made.error);
-        }
+        if (!made.ok)
+            fail(path, made.error);
     }
     // 6: main files, bpl, then the driver groups, in catalogue order.
     for (const PayloadItem &item : items)
@@ -212,6 +211,9 @@ int InstallRun::run()
     if (report_.failed.isEmpty()) {
         report_.registered = !hooks_.registerProduct || hooks_.registerProduct(ctx_);
         report_.registryFailed = !report_.registered;
+        // No link may point at a product the system does not know: the group made for it goes.
+        if (report_.registryFailed && hooks_.removeProgramGroup)
+            hooks_.removeProgramGroup(ctx_);
     }
     step();
     pause(1000);

@@ -50,13 +50,16 @@ struct InstallHooks {
     // Step 10: product value "Inst" = baseWithSeparator(ctx.base), then the uninstall entry for
     // ctx.setupCopy; false when the registry could not take them.
     std::function<bool(const InstallContext &)> registerProduct;
+    // Step 10 when the registration failed: the program group of step 8 and the uninstall link of
+    // step 9 are taken back.
+    std::function<void(const InstallContext &)> removeProgramGroup;
 };
 
 // What the run could not do. The product is registered (and its menu group made) only for a
 // complete tree, so that a later start offers to install again rather than to remove a tree
 // that is not there.
 struct InstallReport {
-    QStringList failed;          // files and empty folders not written, in run order (relative to the root)
+    QStringList failed;          // files and folders not written, in run order (relative to the root)
     QString cause;               // the first failure's cause as the system words it
     bool registered = false;     // the product key and the uninstall entry were written
     bool registryFailed = false; // the tree was complete but the registry did not take the entries

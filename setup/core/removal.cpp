@@ -139,33 +139,39 @@ int clampedProgress(int position, int steps, int maximum)
 
 namespace {
 
-// Returns true when the folder is gone (or was never there).
-bool removeTree(const QString &folder, int pauseMs, const RemovalView &view, const Failed &failed)
+// What became of a folder: gone (or never there), kept by design (a dot in its name, or such a
+// folder inside it), or left because something that was to go stayed (noted).
+enum class Left { Gone, Kept, Failed };
+
+Left removeTree(const QString &folder, int pauseMs, const RemovalView &view, const Failed &failed)
 {
     const QFileInfo top(folder);
     if (isSymlinkOrJunction(top))
-        return removeNoting(folder, failed);
+        return removeNoting(folder, failed) ? Left::Gone : Left::Failed;
     if (!top.isDir())
-        return true;
-    // Something inside stays (noted already, or kept for a dot in its name): the folder then stays
-    // too, and only what is inside counts.
-    bool leftInside = false;
+        return Left::Gone;
+    // Something inside that was to go stays (noted already): the folder stays too and counts as
+    // well, after it. A folder kept for a dot in its name keeps the ones above it: not counted.
+    bool failedInside = false, keptInside = false;
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
         const QString name = entry.fileName();
         const bool self = name == QLatin1String(".") || name == QLatin1String("..");
         if (isSymlinkOrJunction(entry))
-            leftInside |= !removeNoting(entry.absoluteFilePath(), failed);
+            failedInside |= !removeNoting(entry.absoluteFilePath(), failed);
         else if (entry.isDir()) {
-            if (!name.contains(QLatin1Char('.')))
-                leftInside |= !removeTree(entry.absoluteFilePath(), pauseMs, view, failed);
-            else
-                leftInside |= !self;
+            if (name.contains(QLatin1Char('.'))) {
+                keptInside |= !self;
+            } else {
+                const Left inner = removeTree(entry.absoluteFilePath(), pauseMs, view, failed);
+                failedInside |= inner == Left::Failed;
+                keptInside |= inner == Left::Kept;
+            }
         } else if (!isReadOnly(entry)) {
-            leftInside |= !removeNoting(entry.absoluteFilePath(), failed);
+            failedInside |= !removeNoting(entry.absoluteFilePath(), failed);
         } else {
-            leftInside = true;
+            failedInside = true;
             if (failed)
                 failed(entry.absoluteFilePath(), QStringLiteral("File is read-only"));
         }
@@ -173,7 +179,9 @@ bool removeTree(const QString &folder, int pauseMs, const RemovalView &view, con
         advance(view, 1);
         pause(view, pauseMs);
     }
-    return removeNoting(folder, leftInside ? Failed() : failed);
+    if (keptInside && !failedInside)
+        return removeNoting(folder, Failed()) ? Left::Gone : Left::Kept;
+    return removeNoting(folder, failed) ? Left::Gone : Left::Failed;
 }
 
 } // namespace
@@ -259,11 +267,21 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
     return report;
 }
 
+namespace {
+
+// The product key named a folder that is not an install tree: only the links went. A key that
+// could not be opened says nothing about the folder.
+bool treeNotFound(const RemovalReport &report)
+{
+    return report.keyWasPresent && report.keyOpened && !report.treeFound;
+}
+
+} // namespace
+
 QStringList removalMessages(const RemovalReport &report)
 {
     QStringList out;
-    // Only what happened: a key that could not be opened says nothing about the folder.
-    if (report.keyWasPresent && report.keyOpened && !report.treeFound)
+    if (treeNotFound(report))
         out << QString::fromUtf16(kNoInstallTreeMessage);
     if (!report.ok)
         out << QString::fromUtf16(kRemovalErrorsMessage);
@@ -272,13 +290,20 @@ QStringList removalMessages(const RemovalReport &report)
 
 QString removalFinalText(const RemovalReport &report)
 {
-    if (report.complete())
+    const bool notFound = treeNotFound(report);
+    if (report.complete() && !notFound)
         return QString::fromUtf16(kRemovedFinalText);
     if (!report.keyOpened)
         return QStringLiteral("ПО «КВ-37м связь» не удалено: изменить сведения об установке в системном реестре "
                               "не удалось, поэтому файлы и ярлыки оставлены на месте.\r\rУстраните причину и "
                               "запустите удаление снова.");
-    QStringList lines{QStringLiteral("ПО «КВ-37м связь» удалено не полностью.\r")};
+    // After a folder that was not found the page says what its message said: no file was removed.
+    const QString notFoundText =
+        QString::fromUtf16(kNoInstallTreeMessage).replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    if (notFound && report.complete())
+        return notFoundText;
+    QStringList lines{(notFound ? notFoundText : QStringLiteral("ПО «КВ-37м связь» удалено не полностью.")) +
+                      QLatin1Char('\r')};
     if (!report.notRemoved.isEmpty()) {
         constexpr int kNamesShown = 3;
         QString names = report.notRemoved.mid(0, kNamesShown).join(QStringLiteral(", "));

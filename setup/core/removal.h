@@ -65,8 +65,9 @@ struct RemovalReport {
     bool keyLeft = false;       // the product key is still there after the removal
     QString installRoot;        // empty when "Inst" was unusable
     // Files, links and folders that were to go but are still there, in run order (relative to the
-    // install root, others in full). Missing ones and folders kept for a dot in their name are not
-    // counted, nor is a folder that stays only because something inside it stayed.
+    // install root, others in full): a folder that stays because something inside it stayed comes
+    // after that. Missing ones and folders kept for a dot in their name are not counted, nor is
+    // the folder that such a folder keeps.
     QStringList notRemoved;
     QString cause;                   // the first of them's cause as the system words it
     bool uninstallEntryLeft = false; // set by the wizard after its DeleteUninstallEntry step
@@ -92,8 +93,9 @@ RemovalReport RemoveInstallation(const RemovalContext &context, const RemovalVie
 QStringList removalMessages(const RemovalReport &report);
 
 // The finish page's text after a removal (\r between lines): success only when the product key
-// and the uninstall entry are gone and nothing that was to go stayed; otherwise what stayed, the
-// first few names and the cause.
+// and the uninstall entry are gone, the install tree was found and nothing that was to go stayed;
+// after a tree that was not found, what its message said; otherwise what stayed, the first few
+// names and the cause.
 QString removalFinalText(const RemovalReport &report);
 
 } // namespace setup

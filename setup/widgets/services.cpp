@@ -42,6 +42,7 @@ SetupServices SetupServices::system()
         createUninstallShortcut(c.commonProgramsDir, c.root);
     };
     s.installHooks.registerProduct = [](const InstallContext &c) { return registerInstallation(c.base); };
+    s.installHooks.removeProgramGroup = [](const InstallContext &c) { removeStartMenuGroup(c.commonProgramsDir); };
     // The finish page; failures stay silent.
     s.finishHooks.createDesktopShortcut = [](const QString &program, const QString &desktopDir) {
         CreateShortcut(program, desktopLinkFile(desktopDir), {}, {});

@@ -136,3 +136,20 @@ TEST(ExportNames, ExtensionRules)
     EXPECT_EQ(kv::dialogNameFilter(kv::kXlsFilter), QStringLiteral("MS Excel Workbooks (*.xls)"));
     EXPECT_EQ(kv::dialogNameFilter(kv::kJpegFilter), QStringLiteral("JPEG files (*.jpg)"));
 }
+
+// Rounded up without overflow, up to the largest row count a table can give.
+TEST(XlsWorkbook, SheetCountHoldsUpToTheLargestTable)
+{
+    const struct {
+        int rows, sheets;
+    } cases[] = {{0, 1},
+                 {1, 1},
+                 {65536, 1},
+                 {65537, 2},
+                 {131072, 2},
+                 {2147418112, 32767},
+                 {2147418113, 32768},
+                 {2147483647, 32768}};
+    for (const auto &c : cases)
+        EXPECT_EQ(kv::xlsSheetCount(c.rows), c.sheets) << c.rows;
+}

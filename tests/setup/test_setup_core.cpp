@@ -10,6 +10,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QSet>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -406,15 +407,27 @@ TEST_F(SetupRun, FullDiskAndReadOnlyBaseAreReportedAndLeaveTheProductUnregistere
         EXPECT_EQ(r.hooks, QStringList()) << "no menu group, uninstall link or registration";
         EXPECT_EQ(report.cause, QString::fromLatin1(c.cause));
         const QStringList found = checkTree(base);
-        // Every file of the tree (81 and Setup) and both empty folders are either there or counted.
-        QStringList wanted{QStringLiteral("Setup"), QStringLiteral("Data"), QStringLiteral("Output")};
+        // Every file of the tree (81 and Setup) and every one of its 25 folders is either there or
+        // counted, each once; the folders above the root by their full path.
+        QStringList wanted{QStringLiteral("Setup")};
+        for (const QString &dir : installDirectories()) {
+            const QString path = joinBase(base, dir);
+            wanted << (path.startsWith(root + "/") ? path.mid(root.size() + 1) : path);
+        }
         for (const PayloadItem &item : payloadCatalogue())
             if (item.place == Place::InstallRoot)
                 wanted << nativeRelative(hostTarget(item), PathStyle::Posix);
         for (const QString &w : wanted)
-            EXPECT_TRUE(found.contains(w) || QFileInfo(root + "/" + w).isDir() || report.failed.contains(w))
+            EXPECT_TRUE(found.contains(w) || QFileInfo(w.startsWith('/') ? w : root + "/" + w).isDir() ||
+                        report.failed.contains(w))
                 << qPrintable(w);
-        EXPECT_LE(report.failed.size(), wanted.size());
+        for (const QString &f : report.failed)
+            EXPECT_EQ(wanted.count(f), 1) << qPrintable(f);
+        EXPECT_EQ(QSet<QString>(report.failed.begin(), report.failed.end()).size(), report.failed.size());
+        if (c.readOnly) { // nothing at all: Tarnell, the first folder made, is the first failure
+            EXPECT_EQ(report.failed.size(), 25 + 81 + 1);
+            EXPECT_EQ(report.failed.first(), base + "/Tarnell");
+        }
         // One step per file written (the system folder took its four), and the five fixed ones.
         EXPECT_EQ(steps, 4 + int(found.size() - found.contains("Setup")) + 5);
         const QString text = installFinalText(report);

@@ -186,9 +186,9 @@ TEST_F(Wizard, RemovalOfATreeThatIsNotThereSaysSoAndDeletesTheKeys)
         QStringLiteral("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\KV37")));
     EXPECT_EQ(form->FilesProgressBar->value(), 28); // the fixed 4 and 24
     EXPECT_EQ(visibleButtons(), QStringLiteral("StepForwardBtn(Готово) EndBtn"));
-    // Nothing that was to go stayed: the finish page keeps its own text.
-    EXPECT_EQ(form->FinalLabel->text(),
-              QStringLiteral("Программное обеспечение «КВ-37м связь»\nуспешно удалено с компьютера."));
+    // The finish page says what the message said, no success: no file of the program was removed.
+    EXPECT_EQ(form->FinalLabel->text(), QString::fromUtf16(kNoInstallTreeMessage));
+    EXPECT_FALSE(form->FinalLabel->text().contains(QStringLiteral("успешно")));
     EXPECT_NE(form->FinalLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }
 
@@ -207,8 +207,9 @@ TEST_F(Wizard, RemovalThatLeavesSomethingBehindSaysWhatStayed)
         {"install tree on a read-only disk",
          true,
          {},
-         QStringLiteral("ПО «КВ-37м связь» удалено не полностью.\n\nНе удалено файлов и папок: 6 (bpl/rtl.bpl, "
-                        "bpl/vcl.bpl, VCP/Win/ftdibus.sys и др.).\nПричина: Read-only file system.\n\nУстраните "
+         // Six files and the three folders they keep (bpl, VCP/Win, VCP), each after what it holds.
+         QStringLiteral("ПО «КВ-37м связь» удалено не полностью.\n\nНе удалено файлов и папок: 9 (bpl/rtl.bpl, "
+                        "bpl/vcl.bpl, bpl и др.).\nПричина: Read-only file system.\n\nУстраните "
                         "причину и удалите оставшееся вручную.")},
         {"registry store on a read-only disk",
          false,
@@ -272,7 +273,7 @@ TEST_F(Wizard, RemovalThatLeavesSomethingBehindSaysWhatStayed)
 
         EXPECT_EQ(messages, c.messages);
         ASSERT_EQ(form->StepControl->currentIndex(), 3);
-        EXPECT_EQ(form->FinalLabel->text(), c.finalText);
+        EXPECT_EQ(form->FinalLabel->text(), c.finalText) << qPrintable(form->FinalLabel->text());
         EXPECT_EQ(form->FinalLabel->palette().color(QPalette::WindowText), QColor(255, 0, 0));
         EXPECT_EQ(visibleButtons(), QStringLiteral("StepForwardBtn(Готово) EndBtn"));
         // Checked apart from the wizard: the tree (Data with it) is as it was; the registry and the
@@ -622,6 +623,33 @@ TEST_F(Wizard, FullDiskAndReadOnlyBaseEndOnAFinishPageThatSaysWhatFailed)
         QTest::keyClick(form->EndBtn, Qt::Key_Space);
         EXPECT_FALSE(form->isVisible());
     }
+}
+
+// A registry store that cannot be written: the tree is whole, the registration fails, and the
+// program group made for it (with its Uninstall link) is taken back, so that no link in the menu
+// points at a product the system does not know. The finish page says why.
+TEST_F(Wizard, AFailedRegistrationTakesBackTheMenuLinks)
+{
+    const SetupServices machine = SetupServices::system();
+    SetupServices s = services();
+    s.installHooks = machine.installHooks;
+    start(std::move(s));
+    const QString group = form->CommonProgramsDir + QStringLiteral("/КВ-37м");
+    QFile(box.path("plain")).open(QIODevice::WriteOnly); // no store can be written below a file
+    qputenv("KV_REGISTRY_FILE", box.path("plain/registry.reg").toLocal8Bit());
+    QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+    QTest::mouseClick(form->StepForwardBtn, Qt::LeftButton);
+    qputenv("KV_REGISTRY_FILE", box.path("registry.reg").toLocal8Bit());
+    ASSERT_EQ(form->StepControl->currentIndex(), 3);
+    EXPECT_TRUE(form->FinalLabel->text().contains(QStringLiteral("системный реестр не удалось")))
+        << qPrintable(form->FinalLabel->text());
+    EXPECT_TRUE(QFileInfo::exists(installRoot(base) + QStringLiteral("/KV-37m")));
+    EXPECT_FALSE(QFileInfo::exists(group))
+        << "the menu group stays: "
+        << qPrintable(QDir(group).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).join(' '));
+    EXPECT_FALSE(platform::RegistryKey::keyExists(QStringLiteral("\\SOFTWARE\\KV37")));
+    for (QCheckBox *b : {form->CheckBox1, form->CheckBox2, form->CheckBox3})
+        EXPECT_FALSE(b->isVisibleTo(form.get())) << "no desktop link is offered for it either";
 }
 
 } // namespace

@@ -114,6 +114,63 @@ TEST(Shortcuts, DesktopEntryStartsTheProgramDirectlyFromItsFolder)
     EXPECT_TRUE(text.contains("Icon=application-x-executable\n"));
 }
 
+// Links already at the names the shortcuts take: the menu group folder, an entry inside a real
+// group, and the desktop entry. Each is replaced as the tree's files are, never written through:
+// what they point at stays as it was.
+TEST(Shortcuts, LinksAtTheGroupAndTheEntriesAreReplacedNeverWrittenThrough)
+{
+    for (const bool groupIsLink : {true, false}) {
+        SCOPED_TRACE(groupIsLink ? "group folder a link" : "entries links");
+        fixture::Machine m;
+        const QString root = m.area() + "/Program Files/Tarnell/KV-37m";
+        QDir().mkpath(root + "/Data");
+        const QString elsewhere = m.area() + "/elsewhere";
+        QDir().mkpath(elsewhere);
+        for (const char *name : {"theirs.desktop", "Data.desktop"}) {
+            QFile f(elsewhere + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("theirs");
+        }
+        const QString group = setup::menuGroupDir(m.programs());
+        QDir().mkpath(m.programs());
+        if (groupIsLink) {
+            ASSERT_TRUE(QFile::link(elsewhere, group));
+        } else {
+            QDir().mkpath(group);
+            ASSERT_TRUE(QFile::link(elsewhere + "/Data.desktop", platform::shellLinkPath(group + "/Data")));
+        }
+        const QString desktop = setup::desktopLinkFile(m.desktop());
+        QDir().mkpath(m.desktop());
+        ASSERT_TRUE(QFile::link(elsewhere + "/theirs.desktop", desktop));
+
+        setup::createStartMenuGroup(m.programs(), root);
+        setup::createUninstallShortcut(m.programs(), root);
+        EXPECT_TRUE(setup::createDesktopShortcut(m.desktop(), root));
+
+        EXPECT_FALSE(QFileInfo(group).isSymLink());
+        EXPECT_TRUE(QFileInfo(group).isDir());
+        for (const QString &entry :
+             {group + "/Data", group + "/Drivers", group + "/КВ-37м связь", group + "/Uninstall/Uninstall"}) {
+            const QString file = platform::shellLinkPath(entry);
+            EXPECT_FALSE(QFileInfo(file).isSymLink()) << qPrintable(file);
+            EXPECT_TRUE(platform::readShellLink(file).has_value()) << qPrintable(file);
+        }
+        EXPECT_FALSE(QFileInfo(desktop).isSymLink());
+        const auto info = platform::readShellLink(desktop);
+        ASSERT_TRUE(info.has_value());
+        EXPECT_EQ(info->target, root + "/KV-37m");
+        EXPECT_EQ(fixture::contents(elsewhere), (QStringList{"Data.desktop", "theirs.desktop"}));
+        for (const char *name : {"theirs.desktop", "Data.desktop"}) {
+            QFile f(elsewhere + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "theirs") << name;
+        }
+        // Taking the group back removes only what the installer made there.
+        setup::removeStartMenuGroup(m.programs());
+        EXPECT_FALSE(QFileInfo::exists(group));
+    }
+}
+
 // Waits for a file a detached program writes; a wait for an event, not a measurement.
 QByteArray waitForFile(const QString &path)
 {

@@ -150,7 +150,8 @@ TEST(Removal, VariationsInsideTheTreeKeepTheirFoldersAndNeverReachOutside)
              QFile::setPermissions(root + "/VCP/Win/X64/amd64/ftlang.dll", QFile::ReadOwner | QFile::ReadGroup);
          },
          {"VCP", "VCP/Win", "VCP/Win/X64", "VCP/Win/X64/amd64", "VCP/Win/X64/amd64/ftlang.dll"},
-         {"VCP/Win/X64/amd64/ftlang.dll"}},
+         // The file first, then each folder it keeps, from the inside out.
+         {"VCP/Win/X64/amd64/ftlang.dll", "VCP/Win/X64/amd64", "VCP/Win/X64", "VCP/Win", "VCP"}},
         {"folder named with a dot",
          [](const QString &root, const QString &) { write(root + "/VCP/Lin/v1.2/notes.txt", "kept"); },
          {"VCP", "VCP/Lin", "VCP/Lin/v1.2", "VCP/Lin/v1.2/notes.txt"},

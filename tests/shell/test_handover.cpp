@@ -18,10 +18,14 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -132,6 +136,12 @@ TEST(HandOver, AStartWhoseFileIsNotTakenSaysSo)
     const QRegularExpression line(QStringLiteral("^KV-37m: .*") + QRegularExpression::escape(kCsv),
                                   QRegularExpression::MultilineOption);
     EXPECT_TRUE(line.match(s.err).hasMatch()) << s.err.toStdString();
+    // A name with a line break still gives one line.
+    const SecondStart broken = startSecond({QStringLiteral("two\nlines.csv")}, inst.path(), headless);
+    EXPECT_EQ(broken.code, 1);
+    const QString last = broken.err.section(u'\n', -2, -2); // Qt may note its environment first
+    EXPECT_TRUE(last.startsWith(QStringLiteral("KV-37m: ")) && last.contains(QStringLiteral("two lines.csv")))
+        << broken.err.toStdString();
 }
 
 // Hundreds of starts with files that do not exist: one message box at a time, naming the count,
@@ -196,6 +206,9 @@ TEST(HandOver, TheRunningCopyRecoversFromRunningOutOfDescriptors)
     const QString socket = FileInbox::serverName();
     ASSERT_TRUE(spinUntil([&] { return QFileInfo::exists(socket); }, 20000));
     ASSERT_TRUE(FileInbox::handOver(kCsv));
+    // The file is loaded and drawn first: drawing may start the painter's worker threads, and a
+    // thread that cannot get its wake-up descriptor ends the whole process in GLib.
+    spinUntil([] { return false; }, 2000);
 
     const qint64 pid = running.processId();
     const qsizetype inUse = QDir(QStringLiteral("/proc/%1/fd").arg(pid))
@@ -214,6 +227,66 @@ TEST(HandOver, TheRunningCopyRecoversFromRunningOutOfDescriptors)
     EXPECT_EQ(running.state(), QProcess::Running);
     running.kill();
     running.waitForFinished();
+}
+
+// Another process of this user keeps every place of the running copy taken with connections that
+// never send a byte, reconnecting as soon as one is dropped. A real second start still gets its
+// file through, and the copy goes on taking files while the flood lasts.
+TEST(HandOver, AFloodOfQuietConnectionsLetsARealStartThrough)
+{
+    QTemporaryDir inst;
+    EnvScope env{{"KV_INSTANCE_DIR", QFile::encodeName(inst.path()).constData()}};
+    RunningCopy copy;
+    ASSERT_TRUE(copy.start());
+    const QByteArray socketPath = QFile::encodeName(FileInbox::serverName());
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> made{0};
+    std::thread flood([&] {
+        constexpr int kHeld = 4 * (FileInbox::kMaxConnections + FileInbox::kBacklog);
+        std::vector<int> held(kHeld, -1);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, socketPath.constData(), size_t(socketPath.size()));
+        while (!stop) {
+            for (int &fd : held) {
+                if (fd < 0) {
+                    fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                    if (::connect(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) == 0) {
+                        ++made;
+                    } else {
+                        ::close(fd); // the queue is full: try again at once
+                        fd = -1;
+                    }
+                    continue;
+                }
+                char byte;
+                const ssize_t n = ::recv(fd, &byte, 1, MSG_DONTWAIT);
+                if (n == 0 || (n < 0 && errno != EAGAIN)) { // dropped by the copy: take its place again
+                    ::close(fd);
+                    fd = -1;
+                }
+            }
+        }
+        for (int fd : held)
+            if (fd >= 0)
+                ::close(fd);
+    });
+    spinUntil([&] { return made > FileInbox::kMaxConnections + FileInbox::kBacklog; }, 5000);
+    spinUntil([] { return false; }, 500); // the flood in full swing
+
+    QProcessEnvironment headless = envWith(QStringLiteral("KV_INSTANCE_DIR"), inst.path());
+    headless.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (int i = 0; i < 3; ++i) {
+        copy.received.clear();
+        const SecondStart s = startSecond({kCsv}, inst.path(), headless);
+        EXPECT_EQ(s.code, 0) << "start " << i << ": " << s.err.toStdString();
+        spinUntil([&] { return !copy.received.isEmpty(); }, 2000);
+        EXPECT_EQ(copy.received.join(u'|').toStdString(), kCsv.toStdString()) << "start " << i;
+    }
+    stop = true;
+    flood.join();
+    EXPECT_GT(made, 3 * (FileInbox::kMaxConnections + FileInbox::kBacklog)) << "the flood ran";
 }
 
 // Without XDG_RUNTIME_DIR the starts meet in kv37m-<uid> in the temporary folder. Made first

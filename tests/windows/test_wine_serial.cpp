@@ -42,8 +42,9 @@ TEST(WineSerial, ListsAndDownloadsAFileThroughACOMPort)
     port.setBaudRate(ComPort::kIndicatorBaud);
     ASSERT_NO_THROW(port.open());
     QByteArray id = proto::identify(port);
-    // Wine hands a serial port's input on some tens of milliseconds late, later than the probe's
-    // own wait: the reply is taken when it comes (a real FTDI port answers within the wait).
+    // Under Wine the port's "characters received" event (WaitCommEvent), which the serial port
+    // reads on, comes some tens of milliseconds late, after the probe's own wait (a plain read
+    // has the reply within a millisecond): the reply is taken when it comes.
     QElapsedTimer late;
     late.start();
     while (id.isEmpty() && late.elapsed() < 3000) {

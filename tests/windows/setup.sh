@@ -21,7 +21,7 @@ check() {
   shift
   if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; fail=1; fi
 }
-shot() { sleep 0.7; xwd -root -silent | convert xwd:- -crop 700x330+290+300 "$shots/$1.png" 2>/dev/null; }
+shot() { sleep 0.7; xwd -root -silent | convert xwd:- -crop 640x270+325+390 "$shots/$1.png" 2>/dev/null; }
 reg() { "$WINE" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
 window() { timeout 60 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 key() { xdotool windowfocus --sync "$1" 2>/dev/null; xdotool key --clearmodifiers "$2"; }

@@ -2,7 +2,7 @@
 # program.sh WIN_OUT LINUX_PROGRAM: KV-37m.exe under Wine (and Xvfb: DISPLAY must be set).
 # 1. It starts with a CSV file on its command line, shows its window with the file's name in the
 #    status bar (a screenshot is left in WIN_OUT/shots), and a real close writes Config.ini.
-# 2. --export of XLS, PDF, BMP and JPEG: read back with the same readers as on Linux; the XLS
+# 2. --export of XLS, PDF, BMP, JPEG and the report: read back with the same readers as on Linux; the XLS
 #    file's Workbook stream equals the Linux program's byte for byte.
 set -uo pipefail
 export KV_WIN_OUT=$1
@@ -26,7 +26,7 @@ exe=$scratch/KV-37m/KV-37m.exe
 # 1. The window.
 if [ -n "${DISPLAY:-}" ]; then
   start_window_manager
-  before=$(md5sum <"$scratch/KV-37m/Config.ini")
+  rm -f "$scratch/KV-37m/Config.ini" # started without one, the program writes its settings at the end
   "$WINE" "$exe" "$(winpath "$fixture")" >"$scratch/gui.log" 2>&1 &
   app=$!
   wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^КВ-37м связь$' 2>/dev/null | head -n 1)
@@ -39,9 +39,10 @@ if [ -n "${DISPLAY:-}" ]; then
     xdotool key --clearmodifiers alt+F4 2>/dev/null
     for _ in $(seq 50); do xdotool search --name '^КВ-37м связь$' >/dev/null 2>&1 || break; sleep 0.2; done
     check "alt+F4 closes it" bash -c "! xdotool search --name '^КВ-37м связь\$' >/dev/null 2>&1"
-    check "the close writes Config.ini" test "$(md5sum <"$scratch/KV-37m/Config.ini")" != "$before"
   fi
-  wait "$app"
+  wait "$app" # the settings are written as the program ends, after its window has gone
+  [ -n "$wid" ] && check "the close writes Config.ini" test -s "$scratch/KV-37m/Config.ini"
+  cp "$KV_WIN_OUT/KV-37m/Config.ini" "$scratch/KV-37m/Config.ini.default" && mv "$scratch/KV-37m/Config.ini.default" "$scratch/KV-37m/Config.ini"
 else
   echo "FAILED: no X display (run under xvfb-run)"
   fail=1
@@ -91,5 +92,10 @@ w, l = size(sys.argv[1]), size(sys.argv[2])
 # The same chart; a line of the frame may go either way with the faces' metrics.
 sys.exit(0 if w and l and w[0] == l[0] and abs(w[1] - l[1]) <= 2 else "bmp sizes %s and %s" % (w, l))
 PY
+("$WINE" "$exe" --export report --view 1 --out "$(winpath "$scratch/w-report.pdf")" "$(winpath "$fixture")") \
+  >"$scratch/export-report.log" 2>&1
+check "report: its Russian text, set in the Arial it asks for" bash -c "
+  pdftotext '$scratch/w-report.pdf' - 2>/dev/null | grep -q 'Отчёт о контроле' &&
+  pdffonts '$scratch/w-report.pdf' 2>/dev/null | grep -q '^Arial'"
 check "jpg: a JPEG picture" bash -c "head -c 3 '$scratch/w.jpg' | od -An -tx1 | grep -q 'ff d8 ff'"
 exit $fail

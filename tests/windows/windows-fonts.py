@@ -9,6 +9,8 @@ faces = {'LiberationSans': ['Arial', 'Tahoma', 'Segoe UI', 'MS Sans Serif'],
          'LiberationSerif': ['Times New Roman'], 'LiberationMono': ['Courier New']}
 out = sys.argv[1]
 os.makedirs(out, exist_ok=True)
+# Registry lines for them, as Windows lists its fonts (DirectWrite reads this list).
+reg = ['REGEDIT4', '', '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]']
 for path in sorted(glob.glob('/usr/share/fonts/truetype/liberation2/Liberation*.ttf')):
     base, style = os.path.basename(path)[:-4].split('-')
     for family in faces.get(base, []):
@@ -21,4 +23,9 @@ for path in sorted(glob.glob('/usr/share/fonts/truetype/liberation2/Liberation*.
                 rec.string = family if sub == 'Regular' else family + ' ' + sub
             elif rec.nameID == 6:
                 rec.string = (family + '-' + style).replace(' ', '')
-        font.save(os.path.join(out, family.replace(' ', '') + '-' + style + '.ttf'))
+        name = family.replace(' ', '') + '-' + style + '.ttf'
+        font.save(os.path.join(out, name))
+        full = family if sub == 'Regular' else family + ' ' + sub
+        reg.append('"%s (TrueType)"="%s"' % (full, name))
+with open(os.path.join(out, 'kv-fonts.reg'), 'w', newline='\r\n') as f:
+    f.write('\n'.join(reg) + '\n')

@@ -47,6 +47,7 @@ if [ ! -f "$WINEPREFIX/.kv-ready" ]; then
     echo "FAILED: the Windows faces could not be made (python3-fonttools, fonts-liberation2)"
     exit 1
   fi
+  (unset DISPLAY; "$WINE" regedit /S 'C:\windows\Fonts\kv-fonts.reg' >/dev/null 2>&1)
   "$WINESERVER" -w
   touch "$WINEPREFIX/.kv-ready"
 fi

@@ -68,8 +68,9 @@ StatisticsResult recordStatistics(const SampleTable &table, const RecordRange &r
 AxisSpan recordValueAxis(const BrStats &stats)
 {
     AxisSpan s;
-    s.max = std::min(20.0, double(roundHalfEven(stats.maximum + 1)));
-    s.min = std::max(0.0, double(roundHalfEven(stats.minimum - 1)));
+    // The axis is 0..20 at most: extremes beyond it (a record all above 20 mT) count as its ends.
+    s.max = std::min(20.0, double(roundHalfEven(std::max(stats.maximum, 0.0) + 1)));
+    s.min = std::max(0.0, double(roundHalfEven(std::min(stats.minimum, 20.0) - 1)));
     if (s.min > s.max)
         s = {0, 20};
     return s;

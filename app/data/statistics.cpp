@@ -9,7 +9,7 @@ StatisticsResult computeStatistics(const SampleTable &table, int first, int last
     StatisticsResult res;
     stats.maximum = 0;
     stats.minimum = 20;
-    double sum = 0;
+    double sum = 0, low = 0, high = 0;
     int samples = 0;
     stats.mean = 0;
     for (int r = first; r <= last; ++r) {
@@ -25,17 +25,23 @@ StatisticsResult computeStatistics(const SampleTable &table, int first, int last
             res.error = conversionErrorText(table.cell(1, r));
             return res;
         case SampleTable::ValueState::Number:
-            if (v < stats.minimum)
-                stats.minimum = v;
-            if (v > stats.maximum)
-                stats.maximum = v;
+            if (samples == 0 || v < low)
+                low = v;
+            if (samples == 0 || v > high)
+                high = v;
             sum += v;
             ++samples;
             break;
         }
     }
-    // A mean of samples: separator rows count as records, never as values.
+    // A mean of samples: separator rows count as records, never as values. The extremes are the
+    // samples' own; the start values 0 and 20 stand only for a range without samples (a record all
+    // above 20 mT has its true minimum, not 20).
     stats.mean = samples > 0 ? sum / double(samples) : 0;
+    if (samples > 0) {
+        stats.minimum = low;
+        stats.maximum = high;
+    }
     return res;
 }
 

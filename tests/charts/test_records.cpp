@@ -68,7 +68,8 @@ TEST(Records, ValueAxisClamp)
         double min, max;
     } cases[] = {
         {{3.2, 5.5, 7.9}, 2, 9}, {{10, 19.6}, 9, 20}, // R(20,6) = 21, limited to 20
-        {{21.5, 23.0}, 19, 20},                       // Br min reports 20
+        {{21.5, 23.0}, 19, 20},                       // all above the axis: as for 20
+        {{-1.0, -2.0}, 0, 1},                         // all below it: as for 0
         {{0.3, 1.5}, 0, 2},                           // R(-0,7) = -1, limited to 0
         {{4.5, 6.5}, 4, 8},                           // R(3,5) = 4 and R(7,5) = 8: halves to even
     };

@@ -54,13 +54,17 @@ TEST(Statistics, SeparatorRowsCountAsRecordsNotAsValues)
     EXPECT_DOUBLE_EQ(v.mean, 0);
 }
 
-TEST(Statistics, FixedStartValues)
+TEST(Statistics, ExtremesAreTheSamplesOwnAndTheStartValuesStandForNone)
 {
     BrStats s;
     computeStatistics(tableOf({u"21,50", u"23,00"}), 2, 3, s);
-    EXPECT_DOUBLE_EQ(s.minimum, 20); // all above 20: the start value stays
+    EXPECT_DOUBLE_EQ(s.minimum, 21.5); // all above 20: the true minimum, not the start value
+    EXPECT_DOUBLE_EQ(s.maximum, 23);
     computeStatistics(tableOf({u"-1,00", u"-2,00"}), 2, 3, s);
-    EXPECT_DOUBLE_EQ(s.maximum, 0);          // all below 0
+    EXPECT_DOUBLE_EQ(s.maximum, -1);                 // all below 0
+    computeStatistics(tableOf({u"", u""}), 2, 3, s); // separators only
+    EXPECT_DOUBLE_EQ(s.maximum, 0);
+    EXPECT_DOUBLE_EQ(s.minimum, 20);
     computeStatistics(tableOf({}), 2, 1, s); // empty range
     EXPECT_DOUBLE_EQ(s.maximum, 0);
     EXPECT_DOUBLE_EQ(s.mean, 0);

@@ -43,8 +43,8 @@ TEST(ReportContent, RecordsAreThoseRecordNavigationShowsWithItsStatistics)
     EXPECT_EQ(rep::tableRow(s.records[0]), (QStringList{"1", "3", "10:00:00", "10:00:02", "1,00", "2,00", "3,00"}));
     EXPECT_EQ(rep::tableRow(s.records[1]), (QStringList{"2", "1", "10:00:04", "10:00:04", "4,50", "4,50", "4,50"}));
     EXPECT_EQ(rep::tableRow(s.records[2]), (QStringList{"3", "0", "—", "—", "—", "—", "—"}));
-    EXPECT_EQ(rep::tableRow(s.records[3]).mid(4), (QStringList{"20,00", "22,30", "23,00"}))
-        << "min keeps the pass's start value 20, as the label shows it";
+    EXPECT_EQ(rep::tableRow(s.records[3]).mid(4), (QStringList{"21,50", "22,30", "23,00"}))
+        << "a record all above 20 mT: its true minimum, as the label shows it";
 
     const std::vector<int> charted = rep::chartedRecords(s);
     EXPECT_EQ(charted, (std::vector<int>{0, 1, 3}));

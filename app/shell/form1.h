@@ -88,7 +88,11 @@ public:
     void N131Click();
     void N132Click();
     void N14Click();
+    // Reads on a worker thread while the window keeps drawing, with the progress on the status
+    // bar; returns once the file is in the table (or refused). A load asked for meanwhile (a
+    // file handed over) waits until this one is done.
     void LoadCsvFile(const QString &path);
+    bool csvLoading() const { return csvLoading_; }
     void SaveTableToCsv(int first, int last);
     QString programDir() const;
     QString dataDir() const;
@@ -358,4 +362,8 @@ private:
     void endRecordNavigation();
     QAction *shownView_ = nullptr;
     bool settingScrollBar7_ = false;
+    // A CSV load in progress, and the files handed over meanwhile.
+    bool csvLoading_ = false;
+    QStringList csvWaiting_;
+    void openWaitingCsvs();
 };

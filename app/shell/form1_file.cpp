@@ -9,11 +9,18 @@
 #include "data/numtext.h"
 #include "data/widgets/samplegrid.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 #include <QValueAxis>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <utility>
 
 QString TForm1::programDir() const
 {
@@ -38,32 +45,97 @@ void TForm1::N12Click()
     LoadCsvFile(path);
 }
 
+namespace {
+
+// A load shorter than this shows nothing; a longer one its progress on the status bar.
+constexpr auto kQuietLoad = std::chrono::milliseconds(150);
+constexpr int kProgressMs = 50;
+
+QString loadProgressText(const QString &name, qint64 done, qint64 size)
+{
+    const int percent = size > 0 ? int(std::min<qint64>(100, done * 100 / size)) : 0;
+    return QStringLiteral("Загрузка файла %1: %2%").arg(name).arg(percent);
+}
+
+} // namespace
+
 void TForm1::LoadCsvFile(const QString &path)
 {
-    kv::CsvLoadResult res;
+    if (csvLoading_) {
+        csvWaiting_ << path; // its turn comes when the load under way is done
+        return;
+    }
+    QFile file;
+    qint64 size = 0;
+    kv::CsvLoadResult res = kv::openCsvFile(path, file, &size);
+    if (!res.opened) {
+        showError(res.error); // nothing was touched: the table keeps what it showed
+        return;
+    }
+    // The file is read into a table of its own on a worker: meanwhile the grid shows the old one
+    // and the window goes on drawing and answering the window system (clicks and keys wait
+    // until the load is done).
+    const QString name = QFileInfo(path).fileName();
+    kv::SampleTable fresh;
+    std::atomic<qint64> done{0};
+    std::future<kv::CsvLoadResult> reading =
+        std::async(std::launch::async, [&] { return kv::readCsvFile(file, path, fresh, &done); });
+    if (reading.wait_for(kQuietLoad) != std::future_status::ready) {
+        csvLoading_ = true;
+        const QString statusBefore = statusText();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QEventLoop wait;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, &wait, [&] {
+            if (reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                wait.quit();
+            else
+                setStatusText(loadProgressText(name, done.load(std::memory_order_relaxed), size));
+        });
+        setStatusText(loadProgressText(name, done.load(std::memory_order_relaxed), size));
+        tick.start(kProgressMs);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+        QApplication::restoreOverrideCursor();
+        setStatusText(statusBefore); // the refresh below writes the new one
+        csvLoading_ = false;
+    }
+    res = reading.get();
+    file.close();
+
     kv::TableRefreshJob refresh;
     gridModel->edit([&](kv::SampleTable &t) {
-        res = kv::loadCsvIntoTable(path, t);
+        t = std::move(fresh); // the old table goes; on a read error the rows read so far stay
         // The statistics and chart points come from the table alone: they are computed on
         // another core while the grid takes in the new table (its rows are only read).
         if (res.ok)
             refresh.start(t, state.br, N33->isChecked());
     });
-    if (!res.opened) {
-        showError(res.error); // nothing was touched: the table keeps what it showed
-        return;
-    }
     StringGrid1->setEnabled(true);
     StringGrid1->scrollToTop(); // a new table shows from its top, wherever the old one stood
     if (!res.ok) {
         showError(res.error); // rows read so far stay; no refresh
+        openWaitingCsvs();
         return;
     }
-    state.tableFileName = QFileInfo(path).fileName();
+    state.tableFileName = name;
     state.tableInstrument.clear();
     state.tableSerial.clear();
     kv::TableRefresh ready = refresh.finish();
-    RefreshAfterFill(FillSource::Csv, QFileInfo(path).fileName(), &ready);
+    RefreshAfterFill(FillSource::Csv, name, &ready);
+    openWaitingCsvs();
+}
+
+void TForm1::openWaitingCsvs()
+{
+    if (csvWaiting_.isEmpty())
+        return;
+    // After the caller is done with this load, as files handed over are opened.
+    QTimer::singleShot(0, this, [this] {
+        if (csvLoading_ || csvWaiting_.isEmpty())
+            return;
+        const QStringList waiting = std::exchange(csvWaiting_, {});
+        openCsvsFromOutside(waiting);
+    });
 }
 
 void TForm1::N131Click()

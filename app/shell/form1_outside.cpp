@@ -39,13 +39,19 @@ void TForm1::openCsvFromOutside(const QString &path)
 
 void TForm1::openCsvsFromOutside(const QStringList &paths)
 {
+    if (csvLoading_) {
+        csvWaiting_ << paths; // opened once the load under way is done
+        return;
+    }
     if (isMinimized())
         showNormal();
     raise();
     activateWindow();
     QStringList missing;
     for (const QString &path : paths) {
-        if (!QFileInfo(path).isFile()) {
+        // Only a missing name is sorted out here; what stands at the name is judged when it is
+        // opened, once (a FIFO, a device or a folder is refused there with its reason).
+        if (!QFileInfo::exists(path)) {
             missing << path;
             continue;
         }

@@ -1,0 +1,214 @@
+// Every way a CSV file is opened (the open dialog, the command line, a second start's hand-over,
+// the headless export) refuses what is not a regular file: a FIFO, a link to /dev/zero, a folder,
+// and a file swapped for a FIFO between the look at its name and its open. The window stays
+// alive, the table keeps what it showed and the message names the file and the reason.
+#include "charts/exportnames.h"
+#include "data/widgets/samplegrid.h"
+#include "platform/regularfile.h"
+#include "shell/commandline.h"
+#include "shell/fileinbox.h"
+#include "shell/form1.h"
+#include "shell/headlessexport.h"
+#include "shell/outsidefilequeue.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+bool spinUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// The stand-in for a rename loop in a shared folder: right after the name was looked at and
+// found to be a regular file, a FIFO is renamed over it.
+QByteArray gSwapTarget, gSwapFifo;
+void swapForFifo(const QString &path)
+{
+    if (QFile::encodeName(path) != gSwapTarget || gSwapFifo.isEmpty())
+        return;
+    ::rename(gSwapFifo.constData(), gSwapTarget.constData());
+    gSwapFifo.clear();
+}
+
+enum class Kind { Fifo, LinkToZero, Folder, SwappedForFifo };
+
+struct Target {
+    QString path;
+    QString reason; // what the message says it is
+};
+
+// Makes what stands at the opened name; a swap is armed for the next open of it.
+Target makeTarget(const QTemporaryDir &dir, Kind kind)
+{
+    switch (kind) {
+    case Kind::Fifo: {
+        const QString p = dir.filePath(QStringLiteral("канал.csv"));
+        EXPECT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
+        return {p, QStringLiteral("канал (FIFO)")};
+    }
+    case Kind::LinkToZero: {
+        const QString p = dir.filePath(QStringLiteral("zero.csv"));
+        EXPECT_EQ(::symlink("/dev/zero", QFile::encodeName(p).constData()), 0);
+        return {p, QStringLiteral("устройство")};
+    }
+    case Kind::Folder: {
+        const QString p = dir.filePath(QStringLiteral("папка.csv"));
+        EXPECT_EQ(::mkdir(QFile::encodeName(p).constData(), 0700), 0);
+        return {p, QStringLiteral("папка")};
+    }
+    case Kind::SwappedForFifo: {
+        const QString p = dir.filePath(QStringLiteral("swap.csv"));
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("10:00:00;01,00\r\n");
+        f.close();
+        gSwapFifo = QFile::encodeName(dir.filePath(QStringLiteral("fifo")));
+        EXPECT_EQ(::mkfifo(gSwapFifo.constData(), 0600), 0);
+        gSwapTarget = QFile::encodeName(p);
+        return {p, QStringLiteral("канал (FIFO)")};
+    }
+    }
+    return {};
+}
+
+enum class Path { Dialog, CommandLine, HandOver, Export };
+
+const char *name(Path p)
+{
+    switch (p) {
+    case Path::Dialog:
+        return "dialog";
+    case Path::CommandLine:
+        return "command line";
+    case Path::HandOver:
+        return "hand-over";
+    case Path::Export:
+        return "export";
+    }
+    return "";
+}
+
+const char *name(Kind k)
+{
+    switch (k) {
+    case Kind::Fifo:
+        return "FIFO";
+    case Kind::LinkToZero:
+        return "link to /dev/zero";
+    case Kind::Folder:
+        return "folder";
+    case Kind::SwappedForFifo:
+        return "swapped for a FIFO";
+    }
+    return "";
+}
+
+class OpenPaths : public ::testing::TestWithParam<std::tuple<Path, Kind>> {
+protected:
+    void SetUp() override { platform::setBeforeOpenHook(swapForFifo); }
+    void TearDown() override
+    {
+        platform::setBeforeOpenHook(nullptr);
+        gSwapFifo.clear();
+        gSwapTarget.clear();
+    }
+};
+
+TEST_P(OpenPaths, WhatIsNotARegularFileIsRefusedWithItsNameAndReason)
+{
+    const auto [path, kind] = GetParam();
+    SCOPED_TRACE(std::string(name(path)) + " x " + name(kind));
+    QTemporaryDir dir, inst;
+    qputenv("KV_INSTANCE_DIR", QFile::encodeName(inst.path()));
+    const QString good = QStringLiteral(KV_FIXTURES "/two_records.csv");
+
+    TForm1 form;
+    QStringList messages;
+    form.messageSink = [&](const QString &t) { messages << t; };
+    form.show();
+
+    QString message;
+    if (path == Path::Export) {
+        const Target t = makeTarget(dir, kind);
+        const LaunchRequest r = parseLaunch({QStringLiteral("--export"), QStringLiteral("pdf"), QStringLiteral("--out"),
+                                             dir.filePath(QStringLiteral("out.pdf")), t.path});
+        ASSERT_EQ(r.mode, LaunchRequest::Mode::Export);
+        message = exportView(form, r);
+        EXPECT_TRUE(message.contains(QFileInfo(t.path).fileName())) << message.toStdString();
+        EXPECT_TRUE(message.contains(t.reason)) << message.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("out.pdf"))));
+        return;
+    }
+
+    // A good file first: the refused one must leave it in the table.
+    form.LoadCsvFile(good);
+    ASSERT_TRUE(messages.isEmpty());
+    const int rows = form.StringGrid1->RowCount();
+    const QString status = form.statusText();
+    const Target t = makeTarget(dir, kind);
+
+    OutsideFileQueue outside([&](const QStringList &paths) { form.openCsvsFromOutside(paths); });
+    FileInbox inbox([&](const QString &p) { outside.add(p); });
+    switch (path) {
+    case Path::Dialog:
+        form.chooseOpenFile = [&] { return t.path; };
+        form.N12Click();
+        break;
+    case Path::CommandLine:
+        outside.add(t.path); // as the start does with its file
+        break;
+    case Path::HandOver: {
+        ASSERT_TRUE(inbox.listen());
+        bool taken = false;
+        std::thread second([&] { taken = FileInbox::handOver(t.path); });
+        spinUntil([&] { return !messages.isEmpty(); }, 10000);
+        second.join();
+        EXPECT_TRUE(taken);
+        break;
+    }
+    case Path::Export:
+        break;
+    }
+    spinUntil([&] { return !messages.isEmpty(); }, 10000);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QFileInfo(t.path).fileName())) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(t.reason)) << messages[0].toStdString();
+    EXPECT_EQ(form.StringGrid1->RowCount(), rows);
+    EXPECT_EQ(form.statusText(), status);
+
+    // Still answering: the next file by the same path opens.
+    messages.clear();
+    if (path == Path::HandOver) {
+        bool taken = false;
+        std::thread second([&] { taken = FileInbox::handOver(QStringLiteral(KV_FIXTURES "/map_grid.csv")); });
+        spinUntil([&] { return form.state.tableFileName == QStringLiteral("map_grid.csv"); }, 10000);
+        second.join();
+        EXPECT_TRUE(taken);
+    } else {
+        form.openCsvFromOutside(QStringLiteral(KV_FIXTURES "/map_grid.csv"));
+    }
+    EXPECT_EQ(form.state.tableFileName, QStringLiteral("map_grid.csv"));
+    EXPECT_TRUE(messages.isEmpty());
+    qunsetenv("KV_INSTANCE_DIR");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , OpenPaths,
+    ::testing::Combine(::testing::Values(Path::Dialog, Path::CommandLine, Path::HandOver, Path::Export),
+                       ::testing::Values(Kind::Fifo, Kind::LinkToZero, Kind::Folder, Kind::SwappedForFifo)));
+
+} // namespace

@@ -10,9 +10,9 @@ namespace {
 // Labels a point with the value cell's text, without building a QString for sample rows.
 void addLabelled(ChartSeries &s, double x, double y, const SampleTable &table, int row)
 {
-    QLatin1StringView time, value;
-    if (table.sampleParts(row, &time, &value))
-        s.addLabelled(x, y, value);
+    SampleTable::SampleParts parts;
+    if (table.sampleParts(row, &parts))
+        s.addLabelled(x, y, parts.value());
     else
         s.addLabelled(x, y, QStringView(table.cell(1, row)));
 }

@@ -232,7 +232,13 @@ int loadCsvBytes(const QByteArray &bytes, SampleTable &table)
 {
     const char *p = bytes.constData();
     const char *end = p + bytes.size();
-    startTable(table, bytes.size() / 15 + 1);
+    // The lines counted first, so that the table is taken once at its size.
+    qsizetype lines = 0;
+    for (const char *q = p; q < end; ++lines) {
+        q = findLineEnd(q, end);
+        q += q < end && *q == '\r' && q + 1 < end && q[1] == '\n' ? 2 : 1;
+    }
+    startTable(table, lines);
     const Cp1251 &cp = cp1251Table();
     int row = 2;
     while (p < end) {
@@ -252,15 +258,15 @@ int loadCsvBytes(const QByteArray &bytes, SampleTable &table)
 CsvDeviceRead loadCsvFromDevice(QIODevice &in, SampleTable &table, std::atomic<qint64> *bytesRead)
 {
     // Room for the rows the file will give, judged from the lines of its first block (a few
-    // more rows still fit, at the cost of moving the table once). Never more than a line of
-    // 15 bytes each (the instrument's with LF only): room is mapped as soon as it is taken.
+    // more rows still fit, at the cost of moving the table once), and never more than a row
+    // per byte: room is mapped as soon as it is taken.
     LineReader lines(in, bytesRead);
     qsizetype sampled = 0;
     const qsizetype sampleEnds = lines.firstBlockLineEnds(sampled);
     qsizetype expected = 0;
     if (!in.isSequential() && sampled > 0) {
         const qsizetype size = std::max(in.size(), sampled);
-        expected = std::min(size / 15 + 1, qsizetype(double(size) * double(sampleEnds) / double(sampled) * 1.01) + 16);
+        expected = std::min(size + 1, qsizetype(double(size) * double(sampleEnds) / double(sampled) * 1.01) + 16);
     }
     startTable(table, expected);
     const Cp1251 &cp = cp1251Table();
@@ -381,8 +387,9 @@ QByteArray csvBytesForRows(const SampleTable &table, int first, int last)
             out.append(QByteArray(enc(s)));
     };
     for (int r = first; r <= last; ++r) {
-        QLatin1StringView time, value;
-        if (table.sampleParts(r, &time, &value) && time.size() == SampleTable::kTimeChars && !value.isEmpty()) {
+        SampleTable::SampleParts parts;
+        if (table.sampleParts(r, &parts) && parts.timeLen == SampleTable::kTimeChars && parts.valueLen > 0) {
+            const QLatin1StringView time = parts.time(), value = parts.value();
             // The usual row: 8 + 1 + value + CR LF plain ASCII characters, written in place.
             const qsizetype at = out.size();
             const qsizetype len = time.size() + 1 + value.size() + 2;

@@ -14,10 +14,10 @@ struct BrStats {
 };
 
 struct StatisticsResult {
-    int count = 1;     // 1 + the number of empty value cells in the range
-    bool ok = true;    // false: a value cell is not a number; the pass stopped there
+    int count = 1;  // 1 + the number of empty value cells in the range
+    bool ok = true; // false: a value cell is not a number; the pass stopped there
     int badRow = -1;
-    QString error;     // the conversion error text when !ok
+    QString error; // the conversion error text when !ok
 };
 
 // Starts from max 0, sum 0, min 20; the mean divides by the number of rows in the range,

@@ -14,6 +14,24 @@ int firstEmptyFrom(const SampleTable &table, int from)
     return r;
 }
 
+// The points the line series take for rows 1..rows-1: a point per number, and a gap per run
+// of rows that are not numbers (one gap breaks the line as well as many).
+struct PointCounts {
+    int numbers = 0, gaps = 0;
+};
+PointCounts countPoints(const SampleTable &table)
+{
+    PointCounts c;
+    bool inGap = false;
+    for (int r = 1; r < table.rowCount(); ++r) {
+        const bool number = table.valueState(r, nullptr) == SampleTable::ValueState::Number;
+        c.numbers += number;
+        c.gaps += !number && !inGap;
+        inGap = !number;
+    }
+    return c;
+}
+
 } // namespace
 
 void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, LineChartData &out)
@@ -24,9 +42,11 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
     if (rows <= 1)
         return;
     ChartSeries &s1 = out.Series1(), &s2 = out.Series2(), &s4 = out.Series4();
-    s1.reserve(rows - 1);
-    s2.reserve(rows - 1);
-    s4.reserve(rows - 1);
+    // Room for exactly the points to come: it is mapped as soon as it is taken.
+    const PointCounts counts = countPoints(table);
+    s1.reserve(counts.numbers + counts.gaps);
+    s2.reserve(counts.numbers);
+    s4.reserve(counts.numbers + counts.gaps);
 
     // The points of a run are added with their raw values while the run's sums are taken;
     // when the run ends, its fit corrects them in place (trend removal) and its mean goes
@@ -82,8 +102,11 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
             continue;
         }
         finishRun(r, st == SampleTable::ValueState::Empty);
-        s1.addNull(x);
-        s4.addNull(x);
+        // Rows that are not numbers one after another (a file of empty lines) share one gap.
+        if (s1.empty() || !s1[s1.count() - 1].isNull()) {
+            s1.addNull(x);
+            s4.addNull(x);
+        }
         runStart = r + 1;
         inRun = true;
         T[0] = T[1] = T[2] = T[3] = 0;

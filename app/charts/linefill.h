@@ -18,10 +18,10 @@ struct LineChartData {
 };
 
 // Walks rows 1..rowCount-1. Every row that is not a number gives null points in Series1
-// and Series4 and starts a new run, which is fitted (the fit also sets meanBr to the run
-// mean). A number y is drawn at X = row - 1, trend-corrected when removeTrend is on, with
-// the run mean on Series4. Series3 is emptied. meanBr ends at the last run's mean.
-// Only the points of the four series change; their active flags stay.
+// and Series4 (one for a run of such rows: a gap is a gap) and starts a new run, which is fitted (the fit also sets
+// meanBr to the run mean). A number y is drawn at X = row - 1, trend-corrected when removeTrend is on, with the run
+// mean on Series4. Series3 is emptied. meanBr ends at the last run's mean. Only the points of the four series change;
+// their active flags stay.
 void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, LineChartData &out);
 
 } // namespace kv

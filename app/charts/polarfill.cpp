@@ -28,12 +28,39 @@ void forEachSampleSlot(int first, int last, long long slotCount, IsSample isSamp
             fn(r, polarAngle(r - first, slotCount));
 }
 
-// A row is a sample exactly when its Series1 point (index row - 1) is not null, which is when
-// its value cell converts; a separator (or a row the line chart has not drawn) keeps its angle
-// empty.
-auto drawnIn(const ChartSeries &series1)
+// Series1's point of each row, asked in ascending rows: the point at X = row - 1, taken in turn
+// (a run of rows that are not numbers shares one gap, so points are found by X, not by index).
+// A row is a sample exactly when that point exists and is not null, which is when its value
+// cell converts; a separator (or a row the line chart has not drawn) keeps its angle empty.
+class Series1Rows {
+public:
+    Series1Rows(const ChartSeries &series1, int firstRow)
+        : s_(series1), i_(series1.lowerBound(double(float(firstRow - 1))))
+    {
+    }
+    const SeriesPoint *at(int r)
+    {
+        const float x = float(r - 1);
+        while (i_ < s_.count() && s_[i_].x < x)
+            ++i_;
+        if (i_ >= s_.count() || s_[i_].x != x)
+            return nullptr;
+        const SeriesPoint *p = &s_[i_++]; // taken: rows past 2^24 share an X with their neighbour
+        return p->isNull() ? nullptr : p;
+    }
+
+private:
+    const ChartSeries &s_;
+    int i_;
+};
+
+// Rows first..last that are numbers: the polar series take a point for each.
+int numbersIn(const SampleTable &table, int first, int last)
 {
-    return [&series1](int r) { return r - 1 >= 0 && r - 1 < series1.count() && !series1[r - 1].isNull(); };
+    int n = 0;
+    for (int r = first; r <= last; ++r)
+        n += table.valueState(r, nullptr) == SampleTable::ValueState::Number;
+    return n;
 }
 
 // Slots first..last with radius taken from series1 (point index row - 1).
@@ -44,13 +71,18 @@ void fillSlots(const SampleTable &table, int first, int last, long long slotCoun
     p1.clear();
     p2.clear();
     if (last >= first) {
-        p1.reserve(last - first + 1);
-        p2.reserve(last - first + 1);
+        const int n = numbersIn(table, first, last);
+        p1.reserve(n);
+        p2.reserve(n);
     }
-    forEachSampleSlot(first, last, slotCount, drawnIn(series1), [&](int r, double angle) {
-        p2.add(angle, meanBr);
-        addLabelled(p1, angle, series1[r - 1].y, table, r);
-    });
+    Series1Rows drawn(series1, first);
+    const SeriesPoint *point = nullptr;
+    forEachSampleSlot(
+        first, last, slotCount, [&](int r) { return (point = drawn.at(r)) != nullptr; },
+        [&](int r, double angle) {
+            p2.add(angle, meanBr);
+            addLabelled(p1, angle, point->y, table, r);
+        });
 }
 
 // Empties `s` and makes room for a point per row of the whole table's diagram (rows 2..);
@@ -60,7 +92,7 @@ int startWholeTable(ChartSeries &s, const SampleTable &table)
     s.clear();
     const int n = table.rowCount() - 2;
     if (n > 0)
-        s.reserve(n);
+        s.reserve(numbersIn(table, 2, n + 1)); // room is mapped as soon as it is taken
     return n;
 }
 
@@ -103,7 +135,9 @@ int fillPolarMeanCircle(const SampleTable &table, const ChartSeries &series1, do
 {
     ChartSeries &p2 = out.PolarSeries2();
     const int n = startWholeTable(p2, table);
-    forEachSampleSlot(2, n + 1, n, drawnIn(series1), [&](int, double angle) { p2.add(angle, meanBr); });
+    Series1Rows drawn(series1, 2);
+    forEachSampleSlot(
+        2, n + 1, n, [&](int r) { return drawn.at(r) != nullptr; }, [&](int, double angle) { p2.add(angle, meanBr); });
     return std::max(n, 0);
 }
 

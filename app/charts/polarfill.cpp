@@ -3,6 +3,7 @@
 #include "data/numtext.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace kv {
 namespace {
@@ -15,6 +16,14 @@ void addLabelled(ChartSeries &s, double x, double y, const SampleTable &table, i
         s.addLabelled(x, y, parts.value());
     else
         s.addLabelled(x, y, QStringView(table.cell(1, row)));
+}
+
+// The mean circle: its radius is the same at every sample's angle, so one point per angle draws
+// it (a whole degree each, at most 361 points however many samples there are).
+void addCirclePoint(ChartSeries &circle, double angle, double meanBr)
+{
+    if (circle.empty() || circle[circle.count() - 1].x != float(angle))
+        circle.add(angle, meanBr);
 }
 
 // Calls fn(row, angle) for each row first..last that isSample(row), at its slot's angle.
@@ -73,26 +82,26 @@ void fillSlots(const SampleTable &table, int first, int last, long long slotCoun
     if (last >= first) {
         const int n = numbersIn(table, first, last);
         p1.reserve(n);
-        p2.reserve(n);
+        p2.reserve(std::min(n, 361));
     }
     Series1Rows drawn(series1, first);
     const SeriesPoint *point = nullptr;
     forEachSampleSlot(
         first, last, slotCount, [&](int r) { return (point = drawn.at(r)) != nullptr; },
         [&](int r, double angle) {
-            p2.add(angle, meanBr);
+            addCirclePoint(p2, angle, meanBr);
             addLabelled(p1, angle, point->y, table, r);
         });
 }
 
 // Empties `s` and makes room for a point per row of the whole table's diagram (rows 2..);
 // returns its slot count.
-int startWholeTable(ChartSeries &s, const SampleTable &table)
+int startWholeTable(ChartSeries &s, const SampleTable &table, int most = INT_MAX)
 {
     s.clear();
     const int n = table.rowCount() - 2;
     if (n > 0)
-        s.reserve(numbersIn(table, 2, n + 1)); // room is mapped as soon as it is taken
+        s.reserve(std::min(most, numbersIn(table, 2, n + 1))); // room is mapped as soon as it is taken
     return n;
 }
 
@@ -134,10 +143,11 @@ void fillPolarSamples(const SampleTable &table, PolarChartData &out)
 int fillPolarMeanCircle(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out)
 {
     ChartSeries &p2 = out.PolarSeries2();
-    const int n = startWholeTable(p2, table);
+    const int n = startWholeTable(p2, table, 361);
     Series1Rows drawn(series1, 2);
     forEachSampleSlot(
-        2, n + 1, n, [&](int r) { return drawn.at(r) != nullptr; }, [&](int, double angle) { p2.add(angle, meanBr); });
+        2, n + 1, n, [&](int r) { return drawn.at(r) != nullptr; },
+        [&](int, double angle) { addCirclePoint(p2, angle, meanBr); });
     return std::max(n, 0);
 }
 
@@ -158,7 +168,7 @@ void fillPolarCells(const SampleTable &table, int first, int last, double meanBr
         if (!y)
             continue;
         const double angle = polarAngle(r - first, slotCount);
-        p2.add(angle, meanBr);
+        addCirclePoint(p2, angle, meanBr);
         addLabelled(p1, angle, *y, table, r);
     }
 }

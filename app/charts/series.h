@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/largeallocator.h"
@@ -73,8 +74,13 @@ public:
 private:
     SeriesPoints points_;
     bool keepsLabels_;
-    platform::LargeVector<char> labelText_;     // all labels, back to back, UTF-8 (one byte a digit)
-    platform::LargeVector<std::uint32_t> ends_; // end of label i in labelText_
+    // A label per point, 2 bytes: the instrument's value text "dd,dd" as its four digits,
+    // kNoLabel, or kOtherLabel with the text in otherLabels_ (ascending point indices).
+    static constexpr std::uint16_t kNoLabel = 0xFFFE, kOtherLabel = 0xFFFF;
+    void addLabelCode(std::uint16_t code) { labels_.push_back(code); }
+    void addOtherLabel(QString text);
+    platform::LargeVector<std::uint16_t> labels_;
+    std::vector<std::pair<int, QString>> otherLabels_;
 };
 
 } // namespace kv

@@ -31,6 +31,21 @@ qint64 writeAllBytes(QFileDevice &f, const QByteArray &bytes, int *savedErrno)
 
 bool replaceFileWith(const QString &path, const QByteArray &bytes, QString *error)
 {
+    bool given = false;
+    return replaceFileWithPieces(
+        path,
+        [&](QByteArray *piece) {
+            if (given)
+                return false;
+            *piece = bytes;
+            given = true;
+            return true;
+        },
+        error);
+}
+
+bool replaceFileWithPieces(const QString &path, const std::function<bool(QByteArray *)> &next, QString *error)
+{
     QSaveFile f(path);
     int savedErrno = 0;
     // Unbuffered: a buffered QSaveFile can commit a file whose last buffer never reached the
@@ -39,7 +54,9 @@ bool replaceFileWith(const QString &path, const QByteArray &bytes, QString *erro
     bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (!ok)
         savedErrno = errno;
-    ok = ok && writeAllBytes(f, bytes, &savedErrno) == bytes.size();
+    QByteArray piece;
+    while (ok && next(&piece))
+        ok = writeAllBytes(f, piece, &savedErrno) == piece.size();
     if (ok) {
         errno = 0;
         ok = f.commit();

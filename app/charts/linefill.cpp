@@ -17,7 +17,7 @@ int firstEmptyFrom(const SampleTable &table, int from)
 // The points the line series take for rows 1..rows-1: a point per number, and a gap per run
 // of rows that are not numbers (one gap breaks the line as well as many).
 struct PointCounts {
-    int numbers = 0, gaps = 0;
+    int numbers = 0, gaps = 0, runs = 0; // runs: of numbers one after another
 };
 PointCounts countPoints(const SampleTable &table)
 {
@@ -27,6 +27,7 @@ PointCounts countPoints(const SampleTable &table)
         const bool number = table.valueState(r, nullptr) == SampleTable::ValueState::Number;
         c.numbers += number;
         c.gaps += !number && !inGap;
+        c.runs += number && (inGap || r == 1);
         inGap = !number;
     }
     return c;
@@ -46,7 +47,7 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
     const PointCounts counts = countPoints(table);
     s1.reserve(counts.numbers + counts.gaps);
     s2.reserve(counts.numbers);
-    s4.reserve(counts.numbers + counts.gaps);
+    s4.reserve(2 * counts.runs + counts.gaps);
 
     // The points of a run are added with their raw values while the run's sums are taken;
     // when the run ends, its fit corrects them in place (trend removal) and its mean goes
@@ -55,8 +56,13 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
     bool inRun = false; // false before the first row that is not a number
     long double T[4] = {0, 0, 0, 0};
     int seg1 = 0, seg2 = 0, seg4 = 0; // where the current run's points begin in each series
+    // The mean line is level over each run of numbers: its first and its last point draw it.
+    double meanLineEnd = -1; // X of the run's last number while it has more than one
 
     auto finishRun = [&](int stopRow, bool stopEmpty) {
+        if (meanLineEnd >= 0)
+            s4.add(meanLineEnd, meanBr);
+        meanLineEnd = -1;
         if (!inRun)
             return;
         CubicFit fit;
@@ -90,7 +96,10 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
         if (st == SampleTable::ValueState::Number) {
             s1.add(x, y);
             s2.add(x, y);
-            s4.add(x, meanBr);
+            if (s4.empty() || s4[s4.count() - 1].isNull())
+                s4.add(x, meanBr);
+            else
+                meanLineEnd = x;
             const long double v = y;
             T[0] += v;
             if (removeTrend) { // without trend removal only the run's mean is drawn

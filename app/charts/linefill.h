@@ -10,7 +10,7 @@ struct LineChartData {
     ChartSeries &Series1() { return series[0]; } // the samples as a line, gaps at non-samples
     ChartSeries &Series2() { return series[1]; } // a marker on every sample
     ChartSeries &Series3() { return series[2]; } // highlights
-    ChartSeries &Series4() { return series[3]; } // each record's mean, dotted
+    ChartSeries &Series4() { return series[3]; } // each record's mean, dotted: its two ends
     const ChartSeries &Series1() const { return series[0]; }
     const ChartSeries &Series2() const { return series[1]; }
     const ChartSeries &Series3() const { return series[2]; }
@@ -18,10 +18,11 @@ struct LineChartData {
 };
 
 // Walks rows 1..rowCount-1. Every row that is not a number gives null points in Series1
-// and Series4 (one for a run of such rows: a gap is a gap) and starts a new run, which is fitted (the fit also sets
-// meanBr to the run mean). A number y is drawn at X = row - 1, trend-corrected when removeTrend is on, with the run
-// mean on Series4. Series3 is emptied. meanBr ends at the last run's mean. Only the points of the four series change;
-// their active flags stay.
+// and Series4 (one for a run of such rows: a gap is a gap) and starts a new run, which is
+// fitted (the fit also sets meanBr to the run mean). A number y is drawn at X = row - 1,
+// trend-corrected when removeTrend is on; the run mean is a level line on Series4, a point at
+// the X of the run's first number and one at its last. Series3 is emptied. meanBr ends at the
+// last run's mean. Only the points of the four series change; their active flags stay.
 void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, LineChartData &out);
 
 } // namespace kv

@@ -28,7 +28,7 @@ TEST(LineFill, OneRecordOfThreeSamples)
     kv::fillLineChart(t, false, mean, d);
     EXPECT_EQ(pts(d.Series1()), "0:- 1:1 2:2 3:3");
     EXPECT_EQ(pts(d.Series2()), "1:1 2:2 3:3");
-    EXPECT_EQ(pts(d.Series4()), "0:- 1:2 2:2 3:2");
+    EXPECT_EQ(pts(d.Series4()), "0:- 1:2 3:2"); // the level line from the first sample to the last
     EXPECT_TRUE(d.Series3().empty());
     EXPECT_DOUBLE_EQ(mean, 2);
 }
@@ -44,7 +44,7 @@ TEST(LineFill, SeparatorBreaksLinesAndStepsTheMean)
     EXPECT_EQ(pts(d.Series1()), "0:- 1:1 2:2 3:3 4:- 5:5 6:7");
     EXPECT_FALSE(d.Series2().indexOfX(4));
     EXPECT_EQ(d.Series2().count(), 5);
-    EXPECT_EQ(pts(d.Series4()), "0:- 1:2 2:2 3:2 4:- 5:6 6:6");
+    EXPECT_EQ(pts(d.Series4()), "0:- 1:2 3:2 4:- 5:6 6:6");
     EXPECT_TRUE(d.Series3().empty());
     EXPECT_DOUBLE_EQ(mean, 6); // the last record's mean, not the table's average
 }
@@ -118,3 +118,16 @@ TEST(LineFill, EmptyTableGivesOnlyTheReturnRowGap)
 }
 
 } // namespace
+
+// The mean line of each record is level: a point at its first sample and one at its last,
+// one point for a record of one sample, and one gap for separators that follow each other.
+TEST(LineFill, TheMeanLineIsTheLevelOfEachRecord)
+{
+    const kv::SampleTable t = makeTable({5, SEP, SEP, 1, 2, 3, 6});
+    kv::LineChartData d;
+    double mean = 0;
+    kv::fillLineChart(t, false, mean, d);
+    EXPECT_EQ(pts(d.Series1()), "0:- 1:5 2:- 4:1 5:2 6:3 7:6");
+    EXPECT_EQ(pts(d.Series4()), "0:- 1:5 2:- 4:3 7:3");
+    EXPECT_DOUBLE_EQ(mean, 3);
+}

@@ -42,11 +42,11 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
     const int rows = table.rowCount();
     if (rows <= 1)
         return;
-    ChartSeries &s1 = out.Series1(), &s2 = out.Series2(), &s4 = out.Series4();
+    // Series2 shows Series1's samples: it is filled with it.
+    ChartSeries &s1 = out.Series1(), &s4 = out.Series4();
     // Room for exactly the points to come: it is mapped as soon as it is taken.
     const PointCounts counts = countPoints(table);
     s1.reserve(counts.numbers + counts.gaps);
-    s2.reserve(counts.numbers);
     s4.reserve(2 * counts.runs + counts.gaps);
 
     // The points of a run are added with their raw values while the run's sums are taken;
@@ -55,7 +55,7 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
     int runStart = 1;
     bool inRun = false; // false before the first row that is not a number
     long double T[4] = {0, 0, 0, 0};
-    int seg1 = 0, seg2 = 0, seg4 = 0; // where the current run's points begin in each series
+    int seg1 = 0, seg4 = 0; // where the current run's points begin in each series
     // The mean line is level over each run of numbers: its first and its last point draw it.
     double meanLineEnd = -1; // X of the run's last number while it has more than one
 
@@ -83,10 +83,6 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
             SeriesPoint &p = s1.at(i);
             p.y = detrend(p.y, fit, (long long)p.x + 1 - runStart + 1, meanBr);
         }
-        for (int i = seg2; i < s2.count(); ++i) {
-            SeriesPoint &p = s2.at(i);
-            p.y = detrend(p.y, fit, (long long)p.x + 1 - runStart + 1, meanBr);
-        }
     };
 
     for (int r = 1; r < rows; ++r) {
@@ -95,7 +91,6 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
         const SampleTable::ValueState st = table.valueState(r, &y);
         if (st == SampleTable::ValueState::Number) {
             s1.add(x, y);
-            s2.add(x, y);
             if (s4.empty() || s4[s4.count() - 1].isNull())
                 s4.add(x, meanBr);
             else
@@ -120,7 +115,6 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
         inRun = true;
         T[0] = T[1] = T[2] = T[3] = 0;
         seg1 = s1.count();
-        seg2 = s2.count();
         seg4 = s4.count();
     }
     finishRun(rows, true); // past the last row the cells read as empty

@@ -23,9 +23,25 @@ template <class Text> int valueCode(const Text &label)
 
 } // namespace
 
+int ChartSeries::indexOfNonGap(int i) const
+{
+    // gaps_[k] - k (the points that are not gaps before gap k) never falls: the first gaps
+    // with gaps_[k] - k <= i come before the point asked for.
+    int lo = 0, hi = int(gaps_.size());
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (gaps_[size_t(mid)] - mid <= i)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return i + lo;
+}
+
 void ChartSeries::clear()
 {
     points_.clear();
+    gaps_.clear();
     labels_.clear(); // keeps the buffer for the next fill
     otherLabels_.clear();
 }
@@ -33,6 +49,7 @@ void ChartSeries::clear()
 void ChartSeries::swapPoints(ChartSeries &other)
 {
     points_.swap(other.points_);
+    gaps_.swap(other.gaps_);
     labels_.swap(other.labels_);
     otherLabels_.swap(other.otherLabels_);
 }
@@ -63,6 +80,7 @@ void ChartSeries::add(double x, double y)
 
 void ChartSeries::addNull(double x, double y)
 {
+    gaps_.push_back(int(points_.size()));
     points_.push_back({x, y, true});
     if (keepsLabels_)
         addLabelCode(kNoLabel);
@@ -113,6 +131,10 @@ QString ChartSeries::label(int i) const
 
 int ChartSeries::lowerBound(double x) const
 {
+    if (source_) {
+        const int j = source_->lowerBound(x);
+        return j - int(std::lower_bound(source_->gaps_.begin(), source_->gaps_.end(), j) - source_->gaps_.begin());
+    }
     return int(
         std::lower_bound(points_.begin(), points_.end(), x, [](const SeriesPoint &p, double v) { return p.x < v; }) -
         points_.begin());
@@ -121,7 +143,7 @@ int ChartSeries::lowerBound(double x) const
 std::optional<int> ChartSeries::indexOfX(double x) const
 {
     const int i = lowerBound(x);
-    if (i < count() && points_[size_t(i)].x == x)
+    if (i < count() && (*this)[i].x == x)
         return i;
     return std::nullopt;
 }
@@ -132,6 +154,8 @@ bool ChartSeries::insertSorted(double x, double y)
     if (i < count() && points_[size_t(i)].x == x)
         return false;
     points_.insert(points_.begin() + i, SeriesPoint{x, y, false});
+    for (int &g : gaps_)
+        g += g >= i;
     if (keepsLabels_) {
         labels_.insert(labels_.begin() + i, kNoLabel);
         for (auto &e : otherLabels_)
@@ -151,6 +175,9 @@ bool ChartSeries::removeX(double x)
         for (auto &e : otherLabels_)
             e.first -= e.first > *i;
     }
+    std::erase(gaps_, *i);
+    for (int &g : gaps_)
+        g -= g > *i;
     points_.erase(points_.begin() + *i);
     return true;
 }

@@ -11,7 +11,8 @@ namespace {
 std::string pts(const kv::ChartSeries &s)
 {
     std::string out;
-    for (const kv::SeriesPoint &p : s.points()) {
+    for (int i = 0; i < s.count(); ++i) {
+        const kv::SeriesPoint &p = s[i];
         if (!out.empty())
             out += ' ';
         out += QString::number(p.x).toStdString() + ':' +

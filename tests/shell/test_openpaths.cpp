@@ -2,10 +2,10 @@
 // the headless export) refuses what is not a regular file: a FIFO, a link to /dev/zero, a folder,
 // and a file swapped for a FIFO between the look at its name and its open. The window stays
 // alive, the table keeps what it showed and the message names the file and the reason.
-#include "charts/exportnames.h"
 #include "data/widgets/samplegrid.h"
 #include "platform/regularfile.h"
 #include "shell/commandline.h"
+#include "shell/dialogs.h"
 #include "shell/fileinbox.h"
 #include "shell/form1.h"
 #include "shell/headlessexport.h"
@@ -14,7 +14,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
@@ -204,6 +208,44 @@ TEST_P(OpenPaths, WhatIsNotARegularFileIsRefusedWithItsNameAndReason)
     EXPECT_EQ(form.state.tableFileName, QStringLiteral("map_grid.csv"));
     EXPECT_TRUE(messages.isEmpty());
     qunsetenv("KV_INSTANCE_DIR");
+}
+
+// The real open dialog, a FIFO's path typed into it and Enter: the window refuses it at once.
+TEST(OpenDialog, AFifoTypedIntoTheRealDialogIsRefused)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("typed.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TForm1 form;
+    QStringList messages;
+    form.messageSink = [&](const QString &t) { messages << t; };
+    form.show();
+    form.chooseOpenFile = [&] { return askOpenCsvFile(&form, dir.path()); };
+    bool typed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dlg = qobject_cast<QFileDialog *>(w);
+            if (!dlg || !dlg->isVisible() || typed)
+                continue;
+            auto *name = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name)
+                continue;
+            typed = true;
+            name->setText(fifo);
+            QTest::keyClick(name, Qt::Key_Return);
+        }
+    });
+    watch.start(50);
+    QElapsedTimer t;
+    t.start();
+    form.N12Click();
+    EXPECT_TRUE(typed);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("typed.csv"))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("канал (FIFO)"))) << messages[0].toStdString();
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(form.StringGrid1->Cells(0, 0), QStringLiteral(" Имя файла")); // nothing loaded
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -93,6 +93,8 @@ public:
     // file handed over) waits until this one is done.
     void LoadCsvFile(const QString &path);
     bool csvLoading() const { return csvLoading_; }
+    // A load shorter than this shows nothing; a longer one its progress (tests set 0).
+    int quietLoadMs = 150;
     void SaveTableToCsv(int first, int last);
     QString programDir() const;
     QString dataDir() const;

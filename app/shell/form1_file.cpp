@@ -47,9 +47,7 @@ void TForm1::N12Click()
 
 namespace {
 
-// A load shorter than this shows nothing; a longer one its progress on the status bar.
-constexpr auto kQuietLoad = std::chrono::milliseconds(150);
-constexpr int kProgressMs = 50;
+constexpr int kProgressMs = 50; // how often a long load's progress is shown
 
 QString loadProgressText(const QString &name, qint64 done, qint64 size)
 {
@@ -80,7 +78,7 @@ void TForm1::LoadCsvFile(const QString &path)
     std::atomic<qint64> done{0};
     std::future<kv::CsvLoadResult> reading =
         std::async(std::launch::async, [&] { return kv::readCsvFile(file, path, fresh, &done); });
-    if (reading.wait_for(kQuietLoad) != std::future_status::ready) {
+    if (reading.wait_for(std::chrono::milliseconds(quietLoadMs)) != std::future_status::ready) {
         csvLoading_ = true;
         const QString statusBefore = statusText();
         QApplication::setOverrideCursor(Qt::WaitCursor);

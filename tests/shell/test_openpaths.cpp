@@ -210,6 +210,53 @@ TEST_P(OpenPaths, WhatIsNotARegularFileIsRefusedWithItsNameAndReason)
     qunsetenv("KV_INSTANCE_DIR");
 }
 
+// A load that takes a while: the window goes on handling events while the file is read, shows
+// the progress on the status bar, and a file handed over meanwhile is opened once it is done.
+TEST(LongLoad, TheWindowAnswersAndAFileHandedOverWaitsItsTurn)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.csv"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray lines;
+        for (int i = 0; i < 20000; ++i)
+            lines += "10:00:00;01,00\r\n";
+        for (int i = 0; i < 10; ++i)
+            f.write(lines);
+    }
+    TForm1 form;
+    QStringList messages;
+    form.messageSink = [&](const QString &t) { messages << t; };
+    form.show();
+    form.quietLoadMs = 0; // every load takes the long road
+    QStringList seen;
+    int ticks = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        ++ticks;
+        if (form.csvLoading() && seen.isEmpty()) {
+            seen << form.statusText();
+            form.openCsvFromOutside(QStringLiteral(KV_FIXTURES "/map_grid.csv")); // a second start's file
+        }
+    });
+    watch.start(5);
+    form.LoadCsvFile(big);
+    EXPECT_GT(ticks, 0) << "events are handled during the load";
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].startsWith(QStringLiteral("Загрузка файла big.csv: "))) << seen[0].toStdString();
+    EXPECT_EQ(form.state.tableFileName, QStringLiteral("big.csv"));
+    EXPECT_EQ(form.StringGrid1->RowCount(), 200002);
+    EXPECT_TRUE(form.statusText().startsWith(QStringLiteral("big.csv"))) << form.statusText().toStdString();
+    // The file handed over during the load comes next.
+    QElapsedTimer t;
+    t.start();
+    while (form.state.tableFileName != QStringLiteral("map_grid.csv") && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form.state.tableFileName, QStringLiteral("map_grid.csv"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+}
+
 // The real open dialog, a FIFO's path typed into it and Enter: the window refuses it at once.
 TEST(OpenDialog, AFifoTypedIntoTheRealDialogIsRefused)
 {

@@ -367,5 +367,7 @@ private:
     // A CSV load in progress, and the files handed over meanwhile.
     bool csvLoading_ = false;
     QStringList csvWaiting_;
+    // While files from outside are opened: the refusals, told in one message afterwards.
+    QStringList *csvRefusals_ = nullptr;
     void openWaitingCsvs();
 };

@@ -67,7 +67,11 @@ void TForm1::LoadCsvFile(const QString &path)
     qint64 size = 0;
     kv::CsvLoadResult res = kv::openCsvFile(path, file, &size);
     if (!res.opened) {
-        showError(res.error); // nothing was touched: the table keeps what it showed
+        // Nothing was touched: the table keeps what it showed.
+        if (csvRefusals_)
+            *csvRefusals_ << res.error;
+        else
+            showError(res.error);
         return;
     }
     // The file is read into a table of its own on a worker: meanwhile the grid shows the old one

@@ -30,6 +30,19 @@ QString missingFilesMessage(const QStringList &missing)
     return text;
 }
 
+// One message for any number of files refused when opened: the first few reasons and the count.
+QString refusedFilesMessage(const QStringList &errors)
+{
+    if (errors.size() == 1)
+        return errors.first();
+    QString text = QStringLiteral("Не открыто файлов: %1.").arg(errors.size());
+    for (qsizetype i = 0; i < errors.size() && i < kNamesListed; ++i)
+        text += QLatin1Char('\n') + errors[i].simplified();
+    if (errors.size() > kNamesListed)
+        text += QStringLiteral("\nи ещё %1.").arg(errors.size() - kNamesListed);
+    return text;
+}
+
 } // namespace
 
 void TForm1::openCsvFromOutside(const QString &path)
@@ -47,7 +60,8 @@ void TForm1::openCsvsFromOutside(const QStringList &paths)
         showNormal();
     raise();
     activateWindow();
-    QStringList missing;
+    QStringList missing, refused;
+    csvRefusals_ = &refused; // a burst of FIFOs or folders gives one message, as missing files do
     for (const QString &path : paths) {
         // Only a missing name is sorted out here; what stands at the name is judged when it is
         // opened, once (a FIFO, a device or a folder is refused there with its reason).
@@ -60,6 +74,12 @@ void TForm1::openCsvsFromOutside(const QStringList &paths)
         emit instrumentReleaseRequested();
         LoadCsvFile(path);
     }
+    csvRefusals_ = nullptr;
+    QStringList parts;
     if (!missing.isEmpty())
-        showError(missingFilesMessage(missing));
+        parts << missingFilesMessage(missing);
+    if (!refused.isEmpty())
+        parts << refusedFilesMessage(refused);
+    if (!parts.isEmpty())
+        showError(parts.join(QStringLiteral("\n\n")));
 }

@@ -210,6 +210,29 @@ TEST_P(OpenPaths, WhatIsNotARegularFileIsRefusedWithItsNameAndReason)
     qunsetenv("KV_INSTANCE_DIR");
 }
 
+// Files handed over in one burst that cannot be opened give one message, not one each.
+TEST(OpenPathsBurst, RefusedAndMissingFilesAreToldInOneMessage)
+{
+    QTemporaryDir dir;
+    TForm1 form;
+    QStringList messages;
+    form.messageSink = [&](const QString &t) { messages << t; };
+    form.show();
+    const Target fifo = makeTarget(dir, Kind::Fifo), zero = makeTarget(dir, Kind::LinkToZero),
+                 folder = makeTarget(dir, Kind::Folder);
+    form.openCsvsFromOutside({fifo.path, dir.filePath(QStringLiteral("gone.csv")), zero.path, folder.path,
+                              QStringLiteral(KV_FIXTURES "/two_records.csv")});
+    ASSERT_EQ(messages.size(), 1);
+    const QString &m = messages[0];
+    EXPECT_TRUE(m.contains(QStringLiteral("gone.csv"))) << m.toStdString();
+    EXPECT_TRUE(m.contains(QStringLiteral("Не открыто файлов: 3."))) << m.toStdString();
+    for (const Target *t : {&fifo, &zero, &folder}) {
+        EXPECT_TRUE(m.contains(QFileInfo(t->path).fileName())) << m.toStdString();
+        EXPECT_TRUE(m.contains(t->reason)) << m.toStdString();
+    }
+    EXPECT_EQ(form.state.tableFileName, QStringLiteral("two_records.csv")); // the good one opened
+}
+
 // A load that takes a while: the window goes on handling events while the file is read, shows
 // the progress on the status bar, and a file handed over meanwhile is opened once it is done.
 TEST(LongLoad, TheWindowAnswersAndAFileHandedOverWaitsItsTurn)

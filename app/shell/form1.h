@@ -93,7 +93,9 @@ public:
     // file handed over) waits until this one is done.
     void LoadCsvFile(const QString &path);
     bool csvLoading() const { return csvLoading_; }
-    // A load shorter than this shows nothing; a longer one its progress (tests set 0).
+    // A file smaller than this is read at once on the window's thread; a larger one on a worker,
+    // and when that takes longer than quietLoadMs its progress shows (tests set both to 0).
+    qint64 workerLoadBytes = qint64(4) << 20;
     int quietLoadMs = 150;
     void SaveTableToCsv(int first, int last);
     QString programDir() const;

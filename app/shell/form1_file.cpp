@@ -74,34 +74,38 @@ void TForm1::LoadCsvFile(const QString &path)
             showError(res.error);
         return;
     }
-    // The file is read into a table of its own on a worker: meanwhile the grid shows the old one
-    // and the window goes on drawing and answering the window system (clicks and keys wait
-    // until the load is done).
+    // The file is read into a table of its own; a large one on a worker, while the grid shows
+    // the old table and the window goes on drawing and answering the window system (clicks and
+    // keys wait until the load is done).
     const QString name = QFileInfo(path).fileName();
     kv::SampleTable fresh;
-    std::atomic<qint64> done{0};
-    std::future<kv::CsvLoadResult> reading =
-        std::async(std::launch::async, [&] { return kv::readCsvFile(file, path, fresh, &done); });
-    if (reading.wait_for(std::chrono::milliseconds(quietLoadMs)) != std::future_status::ready) {
-        csvLoading_ = true;
-        const QString statusBefore = statusText();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QEventLoop wait;
-        QTimer tick;
-        connect(&tick, &QTimer::timeout, &wait, [&] {
-            if (reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-                wait.quit();
-            else
-                setStatusText(loadProgressText(name, done.load(std::memory_order_relaxed), size));
-        });
-        setStatusText(loadProgressText(name, done.load(std::memory_order_relaxed), size));
-        tick.start(kProgressMs);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-        QApplication::restoreOverrideCursor();
-        setStatusText(statusBefore); // the refresh below writes the new one
-        csvLoading_ = false;
+    if (size < workerLoadBytes) {
+        res = kv::readCsvFile(file, path, fresh); // read in a moment: no thread for it
+    } else {
+        std::atomic<qint64> done{0};
+        std::future<kv::CsvLoadResult> reading =
+            std::async(std::launch::async, [&] { return kv::readCsvFile(file, path, fresh, &done); });
+        if (reading.wait_for(std::chrono::milliseconds(quietLoadMs)) != std::future_status::ready) {
+            csvLoading_ = true;
+            const QString statusBefore = statusText();
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            QEventLoop wait;
+            QTimer tick;
+            connect(&tick, &QTimer::timeout, &wait, [&] {
+                if (reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                    wait.quit();
+                else
+                    setStatusText(loadProgressText(name, done.load(std::memory_order_relaxed), size));
+            });
+            setStatusText(loadProgressText(name, done.load(std::memory_order_relaxed), size));
+            tick.start(kProgressMs);
+            wait.exec(QEventLoop::ExcludeUserInputEvents);
+            QApplication::restoreOverrideCursor();
+            setStatusText(statusBefore); // the refresh below writes the new one
+            csvLoading_ = false;
+        }
+        res = reading.get();
     }
-    res = reading.get();
     file.close();
 
     kv::TableRefreshJob refresh;

@@ -252,7 +252,8 @@ TEST(LongLoad, TheWindowAnswersAndAFileHandedOverWaitsItsTurn)
     QStringList messages;
     form.messageSink = [&](const QString &t) { messages << t; };
     form.show();
-    form.quietLoadMs = 0; // every load takes the long road
+    form.workerLoadBytes = 0; // every load takes the long road
+    form.quietLoadMs = 0;
     QStringList seen;
     int ticks = 0;
     QTimer watch;

@@ -1,6 +1,7 @@
 #include "inifile.h"
 
 #include "largeallocator.h"
+#include "regularfile.h"
 #include "replacefile.h"
 
 #include <QFile>
@@ -10,11 +11,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace kv {
 
@@ -147,40 +143,18 @@ ReadResult readProfileBytes(const QString &path, std::shared_ptr<char> *memory, 
         return ReadResult::Failed;
     };
     QFile file;
-    qint64 fileSize = 0;
-#ifdef Q_OS_UNIX
-    // Non-blocking, so that opening a FIFO returns at once; the type is then asked of what was
-    // opened, not of the name, which may change in between.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? ReadResult::Missing : fail(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(QStringLiteral("Not a regular file"));
-    }
-    if (st.st_size > IniFile::kMaxFileSize) {
-        ::close(fd);
-        return fail(tooLargeText());
-    }
-    fileSize = st.st_size;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return fail(file.errorString());
-    }
-#else
-    const QFileInfo info(path);
-    if (!info.exists())
+    // Opened without waiting on a FIFO, and its kind asked of what was opened, not of the name,
+    // which may change in between.
+    const platform::OpenedFile opened = platform::openRegularFile(path, file);
+    if (opened.kind == platform::OpenedKind::Missing)
         return ReadResult::Missing;
-    if (!info.isFile())
+    if (opened.kind == platform::OpenedKind::Failed)
+        return fail(opened.error);
+    if (opened.kind != platform::OpenedKind::Regular)
         return fail(QStringLiteral("Not a regular file"));
-    if (info.size() > IniFile::kMaxFileSize)
+    if (opened.size > IniFile::kMaxFileSize)
         return fail(tooLargeText());
-    fileSize = info.size();
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(file.errorString());
-#endif
+    const qint64 fileSize = opened.size;
     // Straight into memory of the size the file has, with a byte more to notice that it grew
     // since it was looked at; then it is read on in larger memory, up to a byte beyond the limit.
     const QString noMemory = QString::fromLocal8Bit(std::strerror(ENOMEM));

@@ -53,6 +53,21 @@ QString replaceableTargetProblem(const QString &path)
 
 bool replaceFileWith(const QString &path, const QByteArray &bytes, QString *error)
 {
+    bool given = false;
+    return replaceFileWithPieces(
+        path,
+        [&](QByteArray *piece) {
+            if (given)
+                return false;
+            *piece = bytes;
+            given = true;
+            return true;
+        },
+        error);
+}
+
+bool replaceFileWithPieces(const QString &path, const std::function<bool(QByteArray *)> &next, QString *error)
+{
     // Checked before the temporary file is made and again before it takes the name.
     if (const QString why = replaceableTargetProblem(path); !why.isEmpty()) {
         if (error)
@@ -67,7 +82,9 @@ bool replaceFileWith(const QString &path, const QByteArray &bytes, QString *erro
     bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (!ok)
         savedErrno = errno;
-    ok = ok && writeAllBytes(f, bytes, &savedErrno) == bytes.size();
+    QByteArray piece;
+    while (ok && next(&piece))
+        ok = writeAllBytes(f, piece, &savedErrno) == piece.size();
     if (ok) {
         if (const QString why = replaceableTargetProblem(path); !why.isEmpty()) {
             if (error)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 class QFileDevice;
 
 namespace kv {
@@ -12,6 +14,9 @@ namespace kv {
 // False, with `error` naming the system's cause ("No space left on device", "File too large",
 // "Permission denied", "Is not a regular file"), when the file could not be replaced.
 bool replaceFileWith(const QString &path, const QByteArray &bytes, QString *error);
+// The same with the bytes made a piece at a time: `next` fills its argument with the next piece
+// and returns false when there is none, so a large file never needs a copy of itself in memory.
+bool replaceFileWithPieces(const QString &path, const std::function<bool(QByteArray *)> &next, QString *error);
 
 // Why `path` must not be replaced by a file of ours, or empty when it may: nothing is there, or a
 // regular file, or a link to one. A device node, a FIFO, a folder or a link to anything else

@@ -14,6 +14,25 @@ int firstEmptyFrom(const SampleTable &table, int from)
     return r;
 }
 
+// The points the line series take for rows 1..rows-1: a point per number, and a gap per run
+// of rows that are not numbers (one gap breaks the line as well as many).
+struct PointCounts {
+    int numbers = 0, gaps = 0, runs = 0; // runs: of numbers one after another
+};
+PointCounts countPoints(const SampleTable &table)
+{
+    PointCounts c;
+    bool inGap = false;
+    for (int r = 1; r < table.rowCount(); ++r) {
+        const bool number = table.valueState(r, nullptr) == SampleTable::ValueState::Number;
+        c.numbers += number;
+        c.gaps += !number && !inGap;
+        c.runs += number && (inGap || r == 1);
+        inGap = !number;
+    }
+    return c;
+}
+
 } // namespace
 
 void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, LineChartData &out)
@@ -23,10 +42,12 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
     const int rows = table.rowCount();
     if (rows <= 1)
         return;
-    ChartSeries &s1 = out.Series1(), &s2 = out.Series2(), &s4 = out.Series4();
-    s1.reserve(rows - 1);
-    s2.reserve(rows - 1);
-    s4.reserve(rows - 1);
+    // Series2 shows Series1's samples: it is filled with it.
+    ChartSeries &s1 = out.Series1(), &s4 = out.Series4();
+    // Room for exactly the points to come: it is mapped as soon as it is taken.
+    const PointCounts counts = countPoints(table);
+    s1.reserve(counts.numbers + counts.gaps);
+    s4.reserve(2 * counts.runs + counts.gaps);
 
     // The points of a run are added with their raw values while the run's sums are taken;
     // when the run ends, its fit corrects them in place (trend removal) and its mean goes
@@ -34,9 +55,14 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
     int runStart = 1;
     bool inRun = false; // false before the first row that is not a number
     long double T[4] = {0, 0, 0, 0};
-    int seg1 = 0, seg2 = 0, seg4 = 0; // where the current run's points begin in each series
+    int seg1 = 0, seg4 = 0; // where the current run's points begin in each series
+    // The mean line is level over each run of numbers: its first and its last point draw it.
+    double meanLineEnd = -1; // X of the run's last number while it has more than one
 
     auto finishRun = [&](int stopRow, bool stopEmpty) {
+        if (meanLineEnd >= 0)
+            s4.add(meanLineEnd, meanBr);
+        meanLineEnd = -1;
         if (!inRun)
             return;
         CubicFit fit;
@@ -57,10 +83,6 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
             SeriesPoint &p = s1.at(i);
             p.y = detrend(p.y, fit, (long long)p.x + 1 - runStart + 1, meanBr);
         }
-        for (int i = seg2; i < s2.count(); ++i) {
-            SeriesPoint &p = s2.at(i);
-            p.y = detrend(p.y, fit, (long long)p.x + 1 - runStart + 1, meanBr);
-        }
     };
 
     for (int r = 1; r < rows; ++r) {
@@ -69,8 +91,10 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
         const SampleTable::ValueState st = table.valueState(r, &y);
         if (st == SampleTable::ValueState::Number) {
             s1.add(x, y);
-            s2.add(x, y);
-            s4.add(x, meanBr);
+            if (s4.empty() || s4[s4.count() - 1].isNull())
+                s4.add(x, meanBr);
+            else
+                meanLineEnd = x;
             const long double v = y;
             T[0] += v;
             if (removeTrend) { // without trend removal only the run's mean is drawn
@@ -82,13 +106,15 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
             continue;
         }
         finishRun(r, st == SampleTable::ValueState::Empty);
-        s1.addNull(x);
-        s4.addNull(x);
+        // Rows that are not numbers one after another (a file of empty lines) share one gap.
+        if (s1.empty() || !s1[s1.count() - 1].isNull()) {
+            s1.addNull(x);
+            s4.addNull(x);
+        }
         runStart = r + 1;
         inRun = true;
         T[0] = T[1] = T[2] = T[3] = 0;
         seg1 = s1.count();
-        seg2 = s2.count();
         seg4 = s4.count();
     }
     finishRun(rows, true); // past the last row the cells read as empty

@@ -3,6 +3,7 @@
 #include "data/numtext.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace kv {
 namespace {
@@ -10,11 +11,19 @@ namespace {
 // Labels a point with the value cell's text, without building a QString for sample rows.
 void addLabelled(ChartSeries &s, double x, double y, const SampleTable &table, int row)
 {
-    QLatin1StringView time, value;
-    if (table.sampleParts(row, &time, &value))
-        s.addLabelled(x, y, value);
+    SampleTable::SampleParts parts;
+    if (table.sampleParts(row, &parts))
+        s.addLabelled(x, y, parts.value());
     else
         s.addLabelled(x, y, QStringView(table.cell(1, row)));
+}
+
+// The mean circle: its radius is the same at every sample's angle, so one point per angle draws
+// it (a whole degree each, at most 361 points however many samples there are).
+void addCirclePoint(ChartSeries &circle, double angle, double meanBr)
+{
+    if (circle.empty() || circle[circle.count() - 1].x != float(angle))
+        circle.add(angle, meanBr);
 }
 
 // Calls fn(row, angle) for each row first..last that isSample(row), at its slot's angle.
@@ -28,12 +37,39 @@ void forEachSampleSlot(int first, int last, long long slotCount, IsSample isSamp
             fn(r, polarAngle(r - first, slotCount));
 }
 
-// A row is a sample exactly when its Series1 point (index row - 1) is not null, which is when
-// its value cell converts; a separator (or a row the line chart has not drawn) keeps its angle
-// empty.
-auto drawnIn(const ChartSeries &series1)
+// Series1's point of each row, asked in ascending rows: the point at X = row - 1, taken in turn
+// (a run of rows that are not numbers shares one gap, so points are found by X, not by index).
+// A row is a sample exactly when that point exists and is not null, which is when its value
+// cell converts; a separator (or a row the line chart has not drawn) keeps its angle empty.
+class Series1Rows {
+public:
+    Series1Rows(const ChartSeries &series1, int firstRow)
+        : s_(series1), i_(series1.lowerBound(double(float(firstRow - 1))))
+    {
+    }
+    const SeriesPoint *at(int r)
+    {
+        const float x = float(r - 1);
+        while (i_ < s_.count() && s_[i_].x < x)
+            ++i_;
+        if (i_ >= s_.count() || s_[i_].x != x)
+            return nullptr;
+        const SeriesPoint *p = &s_[i_++]; // taken: rows past 2^24 share an X with their neighbour
+        return p->isNull() ? nullptr : p;
+    }
+
+private:
+    const ChartSeries &s_;
+    int i_;
+};
+
+// Rows first..last that are numbers: the polar series take a point for each.
+int numbersIn(const SampleTable &table, int first, int last)
 {
-    return [&series1](int r) { return r - 1 >= 0 && r - 1 < series1.count() && !series1[r - 1].isNull(); };
+    int n = 0;
+    for (int r = first; r <= last; ++r)
+        n += table.valueState(r, nullptr) == SampleTable::ValueState::Number;
+    return n;
 }
 
 // Slots first..last with radius taken from series1 (point index row - 1).
@@ -44,23 +80,28 @@ void fillSlots(const SampleTable &table, int first, int last, long long slotCoun
     p1.clear();
     p2.clear();
     if (last >= first) {
-        p1.reserve(last - first + 1);
-        p2.reserve(last - first + 1);
+        const int n = numbersIn(table, first, last);
+        p1.reserve(n);
+        p2.reserve(std::min(n, 361));
     }
-    forEachSampleSlot(first, last, slotCount, drawnIn(series1), [&](int r, double angle) {
-        p2.add(angle, meanBr);
-        addLabelled(p1, angle, series1[r - 1].y, table, r);
-    });
+    Series1Rows drawn(series1, first);
+    const SeriesPoint *point = nullptr;
+    forEachSampleSlot(
+        first, last, slotCount, [&](int r) { return (point = drawn.at(r)) != nullptr; },
+        [&](int r, double angle) {
+            addCirclePoint(p2, angle, meanBr);
+            addLabelled(p1, angle, point->y, table, r);
+        });
 }
 
 // Empties `s` and makes room for a point per row of the whole table's diagram (rows 2..);
 // returns its slot count.
-int startWholeTable(ChartSeries &s, const SampleTable &table)
+int startWholeTable(ChartSeries &s, const SampleTable &table, int most = INT_MAX)
 {
     s.clear();
     const int n = table.rowCount() - 2;
     if (n > 0)
-        s.reserve(n);
+        s.reserve(std::min(most, numbersIn(table, 2, n + 1))); // room is mapped as soon as it is taken
     return n;
 }
 
@@ -102,8 +143,11 @@ void fillPolarSamples(const SampleTable &table, PolarChartData &out)
 int fillPolarMeanCircle(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out)
 {
     ChartSeries &p2 = out.PolarSeries2();
-    const int n = startWholeTable(p2, table);
-    forEachSampleSlot(2, n + 1, n, drawnIn(series1), [&](int, double angle) { p2.add(angle, meanBr); });
+    const int n = startWholeTable(p2, table, 361);
+    Series1Rows drawn(series1, 2);
+    forEachSampleSlot(
+        2, n + 1, n, [&](int r) { return drawn.at(r) != nullptr; },
+        [&](int, double angle) { addCirclePoint(p2, angle, meanBr); });
     return std::max(n, 0);
 }
 
@@ -124,7 +168,7 @@ void fillPolarCells(const SampleTable &table, int first, int last, double meanBr
         if (!y)
             continue;
         const double angle = polarAngle(r - first, slotCount);
-        p2.add(angle, meanBr);
+        addCirclePoint(p2, angle, meanBr);
         addLabelled(p1, angle, *y, table, r);
     }
 }

@@ -8,7 +8,7 @@ namespace kv {
 struct PolarChartData {
     ChartSeries series[2] = {ChartSeries(true), ChartSeries()};
     ChartSeries &PolarSeries1() { return series[0]; } // samples, labelled with the value text
-    ChartSeries &PolarSeries2() { return series[1]; } // the mean, one point per sample
+    ChartSeries &PolarSeries2() { return series[1]; } // the mean, one point per angle of a sample
     const ChartSeries &PolarSeries1() const { return series[0]; }
     const ChartSeries &PolarSeries2() const { return series[1]; }
 };
@@ -17,8 +17,9 @@ struct PolarChartData {
 int polarAngle(long long i, long long slotCount);
 
 // Rows 2.. of the table, N = rowCount - 2 slotCount: every row whose value converts gets a point
-// at its slot's angle, radius = Y of series1's point for that row (point index row - 1),
-// and a mean point at meanBr. Returns N, the polar row count.
+// at its slot's angle, radius = Y of series1's point for that row (its point at X = row - 1),
+// and the mean circle a point at meanBr at each angle that has a sample. Returns N, the polar
+// row count.
 int fillPolarDiagram(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out);
 
 // fillPolarDiagram's two series filled apart, so that they can be filled side by side. The

@@ -4,18 +4,60 @@
 
 namespace kv {
 
+namespace {
+
+// The four digits of the instrument's "dd,dd"; -1 for any other text.
+template <class Text> int valueCode(const Text &label)
+{
+    if (label.size() != 5 || QChar(label[2]) != u',')
+        return -1;
+    int code = 0;
+    for (const int i : {0, 1, 3, 4}) {
+        const char16_t c = QChar(label[i]).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        code = code * 10 + int(c - u'0');
+    }
+    return code;
+}
+
+} // namespace
+
+int ChartSeries::indexOfNonGap(int i) const
+{
+    // gaps_[k] - k (the points that are not gaps before gap k) never falls: the first gaps
+    // with gaps_[k] - k <= i come before the point asked for.
+    int lo = 0, hi = int(gaps_.size());
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (gaps_[size_t(mid)] - mid <= i)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return i + lo;
+}
+
 void ChartSeries::clear()
 {
     points_.clear();
-    labelText_.clear(); // keeps the buffer for the next fill
-    ends_.clear();
+    gaps_.clear();
+    labels_.clear(); // keeps the buffer for the next fill
+    otherLabels_.clear();
 }
 
 void ChartSeries::swapPoints(ChartSeries &other)
 {
     points_.swap(other.points_);
-    labelText_.swap(other.labelText_);
-    ends_.swap(other.ends_);
+    gaps_.swap(other.gaps_);
+    labels_.swap(other.labels_);
+    otherLabels_.swap(other.otherLabels_);
+}
+
+void ChartSeries::addOtherLabel(QString text)
+{
+    otherLabels_.emplace_back(int(labels_.size()), std::move(text));
+    labels_.push_back(kOtherLabel);
 }
 
 void ChartSeries::reserve(int n)
@@ -25,36 +67,36 @@ void ChartSeries::reserve(int n)
     const size_t room = size_t(n) + size_t(n) / 64;
     if (size_t(n) > points_.capacity())
         points_.reserve(room);
-    if (keepsLabels_) {
-        if (size_t(n) > ends_.capacity())
-            ends_.reserve(room);
-        if (size_t(n) * 5 > labelText_.capacity())
-            labelText_.reserve(room * 5);
-    }
+    if (keepsLabels_ && size_t(n) > labels_.capacity())
+        labels_.reserve(room);
 }
 
 void ChartSeries::add(double x, double y)
 {
     points_.push_back({x, y, false});
     if (keepsLabels_)
-        ends_.push_back(std::uint32_t(labelText_.size()));
+        addLabelCode(kNoLabel);
 }
 
 void ChartSeries::addNull(double x, double y)
 {
+    gaps_.push_back(int(points_.size()));
     points_.push_back({x, y, true});
     if (keepsLabels_)
-        ends_.push_back(std::uint32_t(labelText_.size()));
+        addLabelCode(kNoLabel);
 }
 
 void ChartSeries::addLabelled(double x, double y, QStringView label)
 {
     points_.push_back({x, y, false});
-    if (keepsLabels_) {
-        const QByteArray utf8 = label.toUtf8();
-        labelText_.insert(labelText_.end(), utf8.begin(), utf8.end());
-        ends_.push_back(std::uint32_t(labelText_.size()));
-    }
+    if (!keepsLabels_)
+        return;
+    if (const int code = valueCode(label); code >= 0)
+        addLabelCode(std::uint16_t(code));
+    else if (label.isEmpty())
+        addLabelCode(kNoLabel);
+    else
+        addOtherLabel(label.toString());
 }
 
 void ChartSeries::addLabelled(double x, double y, QLatin1StringView label)
@@ -62,28 +104,37 @@ void ChartSeries::addLabelled(double x, double y, QLatin1StringView label)
     points_.push_back({x, y, false});
     if (!keepsLabels_)
         return;
-    bool ascii = true;
-    for (const char c : label)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii)
-        labelText_.insert(labelText_.end(), label.data(), label.data() + label.size());
-    else {
-        const QByteArray utf8 = QString(label).toUtf8();
-        labelText_.insert(labelText_.end(), utf8.begin(), utf8.end());
-    }
-    ends_.push_back(std::uint32_t(labelText_.size()));
+    if (const int code = valueCode(label); code >= 0)
+        addLabelCode(std::uint16_t(code));
+    else if (label.isEmpty())
+        addLabelCode(kNoLabel);
+    else
+        addOtherLabel(QString(label));
 }
 
 QString ChartSeries::label(int i) const
 {
-    if (!keepsLabels_ || i < 0 || i >= int(ends_.size()))
+    if (!keepsLabels_ || i < 0 || i >= int(labels_.size()))
         return QString();
-    const std::uint32_t begin = i == 0 ? 0 : ends_[size_t(i) - 1];
-    return QString::fromUtf8(labelText_.data() + begin, ends_[size_t(i)] - begin);
+    const std::uint16_t code = labels_[size_t(i)];
+    if (code == kNoLabel)
+        return QString();
+    if (code == kOtherLabel) {
+        const auto at = std::lower_bound(otherLabels_.begin(), otherLabels_.end(), i,
+                                         [](const std::pair<int, QString> &e, int v) { return e.first < v; });
+        return at != otherLabels_.end() && at->first == i ? at->second : QString();
+    }
+    const char text[5] = {char('0' + code / 1000), char('0' + code / 100 % 10), ',', char('0' + code / 10 % 10),
+                          char('0' + code % 10)};
+    return QString::fromLatin1(text, 5);
 }
 
 int ChartSeries::lowerBound(double x) const
 {
+    if (source_) {
+        const int j = source_->lowerBound(x);
+        return j - int(std::lower_bound(source_->gaps_.begin(), source_->gaps_.end(), j) - source_->gaps_.begin());
+    }
     return int(
         std::lower_bound(points_.begin(), points_.end(), x, [](const SeriesPoint &p, double v) { return p.x < v; }) -
         points_.begin());
@@ -92,7 +143,7 @@ int ChartSeries::lowerBound(double x) const
 std::optional<int> ChartSeries::indexOfX(double x) const
 {
     const int i = lowerBound(x);
-    if (i < count() && points_[size_t(i)].x == x)
+    if (i < count() && (*this)[i].x == x)
         return i;
     return std::nullopt;
 }
@@ -103,9 +154,12 @@ bool ChartSeries::insertSorted(double x, double y)
     if (i < count() && points_[size_t(i)].x == x)
         return false;
     points_.insert(points_.begin() + i, SeriesPoint{x, y, false});
+    for (int &g : gaps_)
+        g += g >= i;
     if (keepsLabels_) {
-        const std::uint32_t at = i == 0 ? 0 : ends_[size_t(i) - 1];
-        ends_.insert(ends_.begin() + i, at);
+        labels_.insert(labels_.begin() + i, kNoLabel);
+        for (auto &e : otherLabels_)
+            e.first += e.first >= i;
     }
     return true;
 }
@@ -116,13 +170,14 @@ bool ChartSeries::removeX(double x)
     if (!i)
         return false;
     if (keepsLabels_) {
-        const std::uint32_t begin = *i == 0 ? 0 : ends_[size_t(*i) - 1];
-        const std::uint32_t len = ends_[size_t(*i)] - begin;
-        labelText_.erase(labelText_.begin() + begin, labelText_.begin() + begin + len);
-        ends_.erase(ends_.begin() + *i);
-        for (size_t k = size_t(*i); k < ends_.size(); ++k)
-            ends_[k] -= len;
+        labels_.erase(labels_.begin() + *i);
+        std::erase_if(otherLabels_, [&](const std::pair<int, QString> &e) { return e.first == *i; });
+        for (auto &e : otherLabels_)
+            e.first -= e.first > *i;
     }
+    std::erase(gaps_, *i);
+    for (int &g : gaps_)
+        g -= g > *i;
     points_.erase(points_.begin() + *i);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/largeallocator.h"
@@ -43,12 +44,23 @@ public:
 
     bool active = true;
 
-    const SeriesPoints &points() const { return points_; }
-    int count() const { return int(points_.size()); }
-    const SeriesPoint &operator[](int i) const { return points_[size_t(i)]; }
+    // A series that shows the points of `source` that are not gaps, and keeps none of its own
+    // (the line chart's markers are the samples of its line: one copy of them, not two).
+    // Null for a series of its own points. Its points are read through count(), operator[],
+    // lowerBound() and indexOfX(); storage() is the series that holds them.
+    void showPointsOf(const ChartSeries *source) { source_ = source; }
+    const ChartSeries &storage() const { return source_ ? *source_ : *this; }
+
+    // The points held (a view's: its source's, gaps included).
+    const SeriesPoints &points() const { return storage().points_; }
+    int count() const { return source_ ? source_->count() - int(source_->gaps_.size()) : int(points_.size()); }
+    const SeriesPoint &operator[](int i) const
+    {
+        return source_ ? source_->points_[size_t(source_->indexOfNonGap(i))] : points_[size_t(i)];
+    }
     // For fills that correct the points of a run once the run is complete.
     SeriesPoint &at(int i) { return points_[size_t(i)]; }
-    bool empty() const { return points_.empty(); }
+    bool empty() const { return count() == 0; }
 
     void clear();
     // Exchanges points and labels with a series of the same kind; the active flags stay.
@@ -71,10 +83,20 @@ public:
     int lowerBound(double x) const;
 
 private:
+    // The index of the i-th point that is not a gap.
+    int indexOfNonGap(int i) const;
+
     SeriesPoints points_;
+    std::vector<int> gaps_; // indices of the null points, ascending
+    const ChartSeries *source_ = nullptr;
     bool keepsLabels_;
-    platform::LargeVector<char> labelText_;     // all labels, back to back, UTF-8 (one byte a digit)
-    platform::LargeVector<std::uint32_t> ends_; // end of label i in labelText_
+    // A label per point, 2 bytes: the instrument's value text "dd,dd" as its four digits,
+    // kNoLabel, or kOtherLabel with the text in otherLabels_ (ascending point indices).
+    static constexpr std::uint16_t kNoLabel = 0xFFFE, kOtherLabel = 0xFFFF;
+    void addLabelCode(std::uint16_t code) { labels_.push_back(code); }
+    void addOtherLabel(QString text);
+    platform::LargeVector<std::uint16_t> labels_;
+    std::vector<std::pair<int, QString>> otherLabels_;
 };
 
 } // namespace kv

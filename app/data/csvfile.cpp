@@ -1,6 +1,7 @@
 #include "data/csvfile.h"
 
 #include "data/codepage.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace kv {
 
@@ -135,7 +137,10 @@ void startTable(SampleTable &table, qsizetype expectedLines)
 // costs one small buffer instead of a copy of itself.
 class LineReader {
 public:
-    explicit LineReader(QIODevice &in) : in_(in) { buf_.reserve(kBlock); }
+    LineReader(QIODevice &in, std::atomic<qint64> *bytesRead) : in_(in), bytesRead_(bytesRead)
+    {
+        buf_.reserve(kBlock + kCsvMaxLineBytes + 1);
+    }
 
     // Reads the first block and counts its line ends (a CR LF pair once), before any line is
     // taken: a sample of the file's line lengths.
@@ -150,14 +155,19 @@ public:
         return ends;
     }
 
-    // The next line without its end; false after the last one, and on a read error. A line
-    // that the error cut short (no line end read yet) is not returned.
+    // The next line without its end; false after the last one, on a read error and at a line
+    // longer than kCsvMaxLineBytes. A line that the error cut short (no line end read yet) is
+    // not returned.
     bool next(const char *&line, qsizetype &length)
     {
         for (;;) {
             const char *data = buf_.constData();
             const qsizetype size = buf_.size();
             const qsizetype i = findLineEnd(data + pos_ + scanned_, data + size) - data;
+            if (i - pos_ > kCsvMaxLineBytes) {
+                tooLong_ = true;
+                return false;
+            }
             if (i < size && !(data[i] == '\r' && i + 1 == size && !atEnd_)) {
                 line = data + pos_;
                 length = i - pos_;
@@ -178,6 +188,7 @@ public:
         }
     }
     bool failed() const { return failed_; }
+    bool tooLong() const { return tooLong_; }
 
 private:
     static constexpr qsizetype kBlock = 256 * 1024;
@@ -190,8 +201,11 @@ private:
         buf_.resize(kept + kBlock);
         const qint64 got = in_.read(buf_.data() + kept, kBlock);
         buf_.resize(kept + std::max<qint64>(got, 0));
-        if (got > 0)
+        if (got > 0) {
+            if (bytesRead_)
+                bytesRead_->fetch_add(got, std::memory_order_relaxed);
             return;
+        }
         atEnd_ = true;
         if (got < 0) {
             failed_ = true;
@@ -204,10 +218,11 @@ private:
     }
 
     QIODevice &in_;
+    std::atomic<qint64> *bytesRead_;
     QByteArray buf_;
     qsizetype pos_ = 0;     // where the next line begins
     qsizetype scanned_ = 0; // bytes from pos_ known to hold no line end
-    bool atEnd_ = false, failed_ = false;
+    bool atEnd_ = false, failed_ = false, tooLong_ = false;
 };
 
 } // namespace
@@ -216,7 +231,13 @@ int loadCsvBytes(const QByteArray &bytes, SampleTable &table)
 {
     const char *p = bytes.constData();
     const char *end = p + bytes.size();
-    startTable(table, bytes.size() / 15 + 1);
+    // The lines counted first, so that the table is taken once at its size.
+    qsizetype lines = 0;
+    for (const char *q = p; q < end; ++lines) {
+        q = findLineEnd(q, end);
+        q += q < end && *q == '\r' && q + 1 < end && q[1] == '\n' ? 2 : 1;
+    }
+    startTable(table, lines);
     const Cp1251 &cp = cp1251Table();
     int row = 2;
     while (p < end) {
@@ -233,49 +254,115 @@ int loadCsvBytes(const QByteArray &bytes, SampleTable &table)
     return row - 2;
 }
 
-CsvDeviceRead loadCsvFromDevice(QIODevice &in, SampleTable &table)
+CsvDeviceRead loadCsvFromDevice(QIODevice &in, SampleTable &table, std::atomic<qint64> *bytesRead)
 {
     // Room for the rows the file will give, judged from the lines of its first block (a few
-    // more rows still fit, at the cost of moving the table once). Never more than a line of
-    // 15 bytes each (the instrument's with LF only): room is mapped as soon as it is taken.
-    LineReader lines(in);
+    // more rows still fit, at the cost of moving the table once), and never more than a row
+    // per byte: room is mapped as soon as it is taken.
+    LineReader lines(in, bytesRead);
     qsizetype sampled = 0;
     const qsizetype sampleEnds = lines.firstBlockLineEnds(sampled);
     qsizetype expected = 0;
     if (!in.isSequential() && sampled > 0) {
         const qsizetype size = std::max(in.size(), sampled);
-        expected = std::min(size / 15 + 1, qsizetype(double(size) * double(sampleEnds) / double(sampled) * 1.01) + 16);
+        expected = std::min(size + 1, qsizetype(double(size) * double(sampleEnds) / double(sampled) * 1.01) + 16);
     }
     startTable(table, expected);
     const Cp1251 &cp = cp1251Table();
     const char *p = nullptr;
     qsizetype n = 0;
     int row = 2;
-    while (lines.next(p, n))
+    CsvDeviceRead out;
+    while (lines.next(p, n)) {
+        if (row == std::numeric_limits<int>::max()) {
+            out.tooManyLines = true;
+            break;
+        }
         putLine(cp, p, n, table), ++row;
+    }
     table.setRowCount(row);
-    return {row - 2, lines.failed()};
+    out.rowsRead = row - 2;
+    out.failed = lines.failed();
+    if (lines.tooLong())
+        out.longLine = qint64(row) - 1;
+    return out;
+}
+
+namespace {
+
+QString refusalReason(const platform::OpenedFile &opened)
+{
+    switch (opened.kind) {
+    case platform::OpenedKind::Directory:
+        return QStringLiteral("это папка, а не файл данных");
+    case platform::OpenedKind::Fifo:
+        return QStringLiteral("это канал (FIFO), а не обычный файл");
+    case platform::OpenedKind::Device:
+        return QStringLiteral("это устройство, а не обычный файл");
+    case platform::OpenedKind::Other:
+        return QStringLiteral("это не обычный файл");
+    case platform::OpenedKind::Missing:
+        return QStringLiteral("файл не найден");
+    case platform::OpenedKind::Regular:
+    case platform::OpenedKind::Failed:
+        break;
+    }
+    return opened.error;
+}
+
+} // namespace
+
+CsvLoadResult openCsvFile(const QString &path, QFile &file, qint64 *size)
+{
+    CsvLoadResult res;
+    // Unbuffered: the reader's own block is the only copy of the file's bytes.
+    const platform::OpenedFile opened = platform::openRegularFile(path, file);
+    if (opened.kind != platform::OpenedKind::Regular) {
+        res.ok = false;
+        res.opened = false;
+        res.error =
+            QStringLiteral("Не удалось открыть файл %1:\n%2").arg(QFileInfo(path).fileName(), refusalReason(opened));
+        return res;
+    }
+    if (size)
+        *size = opened.size;
+    return res;
+}
+
+CsvLoadResult readCsvFile(QFile &file, const QString &path, SampleTable &table, std::atomic<qint64> *bytesRead)
+{
+    CsvLoadResult res;
+    const QString name = QFileInfo(path).fileName();
+    auto fail = [&](const QString &why) {
+        res.ok = false;
+        res.error = QStringLiteral("Ошибка чтения файла %1:\n%2").arg(name, why);
+    };
+    try {
+        const CsvDeviceRead read = loadCsvFromDevice(file, table, bytesRead);
+        res.rowsRead = read.rowsRead;
+        if (read.longLine > 0)
+            fail(QStringLiteral("строка %1 длиннее %2 байт: это не файл данных прибора")
+                     .arg(read.longLine)
+                     .arg(kCsvMaxLineBytes));
+        else if (read.tooManyLines)
+            fail(QStringLiteral("строк больше, чем вмещает таблица (%1)").arg(std::numeric_limits<int>::max() - 2));
+        else if (read.failed)
+            fail(file.errorString());
+    } catch (const std::bad_alloc &) {
+        // The rows read so far stay; the file is larger than the memory the system gives.
+        res.rowsRead = std::max(0, table.rowCount() - 2);
+        fail(QStringLiteral("недостаточно памяти для всех строк файла"));
+    }
+    return res;
 }
 
 CsvLoadResult loadCsvIntoTable(const QString &path, SampleTable &table)
 {
-    CsvLoadResult res;
-    QFile f(path);
-    const QString name = QFileInfo(path).fileName();
-    // Unbuffered: the reader's own block is the only copy of the file's bytes.
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        res.ok = false;
-        res.opened = false;
-        res.error = QStringLiteral("Не удалось открыть файл %1:\n%2").arg(name, f.errorString());
-        return res;
-    }
-    const CsvDeviceRead read = loadCsvFromDevice(f, table);
-    res.rowsRead = read.rowsRead;
-    if (read.failed) {
-        res.ok = false;
-        res.error = QStringLiteral("Ошибка чтения файла %1:\n%2").arg(name, f.errorString());
-    }
-    return res;
+    QFile f;
+    const CsvLoadResult opened = openCsvFile(path, f);
+    if (!opened.opened)
+        return opened;
+    return readCsvFile(f, path, table);
 }
 
 QByteArray csvBytesForRows(const SampleTable &table, int first, int last)
@@ -298,8 +385,9 @@ QByteArray csvBytesForRows(const SampleTable &table, int first, int last)
             out.append(toCp1251(s));
     };
     for (int r = first; r <= last; ++r) {
-        QLatin1StringView time, value;
-        if (table.sampleParts(r, &time, &value) && time.size() == SampleTable::kTimeChars && !value.isEmpty()) {
+        SampleTable::SampleParts parts;
+        if (table.sampleParts(r, &parts) && parts.timeLen == SampleTable::kTimeChars && parts.valueLen > 0) {
+            const QLatin1StringView time = parts.time(), value = parts.value();
             // The usual row: 8 + 1 + value + CR LF plain ASCII characters, written in place.
             const qsizetype at = out.size();
             const qsizetype len = time.size() + 1 + value.size() + 2;

@@ -5,8 +5,11 @@
 #include "data/sampletable.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
 #include <QString>
+
+#include <atomic>
 
 namespace kv {
 
@@ -27,17 +30,32 @@ struct CsvLoadResult {
     int rowsRead = 0;   // sample and separator rows written from row 2 on
 };
 
+// A sample line is 14 bytes (25 with the instrument's prefix): a longer line is no line of a
+// data file, and a file that holds one is refused there instead of growing the reader's buffer.
+inline constexpr qsizetype kCsvMaxLineBytes = 4096;
+
 // Writes the sample-table header, an empty row 1 and one row per line from row 2 on,
 // then sets the row count to the last row written + 1. A read error keeps the rows read so far.
-// Lines may end in CR LF, LF or CR.
+// Lines may end in CR LF, LF or CR. The file is opened once, without waiting, and read only
+// when what was opened is a regular file (not a FIFO, a device, a folder): openCsvFile, then
+// readCsvFile, which the window runs on a worker thread.
 CsvLoadResult loadCsvIntoTable(const QString &path, SampleTable &table);
+// Opens `path` into `file` when it is a regular file; otherwise !opened and a message naming
+// the file and the reason. `size` is the file's length.
+CsvLoadResult openCsvFile(const QString &path, QFile &file, qint64 *size = nullptr);
+// Reads the opened file into the table; `bytesRead`, when given, follows the reading.
+CsvLoadResult readCsvFile(QFile &file, const QString &path, SampleTable &table,
+                          std::atomic<qint64> *bytesRead = nullptr);
 // The same from an open device, read a block at a time. On a read error the rows of the lines
-// read whole stay and `failed` is set.
+// read whole stay and `failed` is set; a line longer than kCsvMaxLineBytes stops the reading
+// there (`longLine` is its number, from 1), as does a line past the table's last possible row.
 struct CsvDeviceRead {
     int rowsRead = 0;
     bool failed = false;
+    qint64 longLine = 0;
+    bool tooManyLines = false;
 };
-CsvDeviceRead loadCsvFromDevice(QIODevice &in, SampleTable &table);
+CsvDeviceRead loadCsvFromDevice(QIODevice &in, SampleTable &table, std::atomic<qint64> *bytesRead = nullptr);
 // The same from bytes in memory (the file's contents).
 int loadCsvBytes(const QByteArray &bytes, SampleTable &table);
 

@@ -36,12 +36,50 @@ QString notSavedText(const QString &fileName)
     return QStringLiteral("Файл ") + fileName + QStringLiteral(" не был сохранен");
 }
 
+namespace {
+
+CsvPieces onePiece(const QByteArray &bytes)
+{
+    return [bytes, given = false](QByteArray *piece) mutable {
+        if (given)
+            return false;
+        *piece = bytes;
+        given = true;
+        return true;
+    };
+}
+
+} // namespace
+
+CsvPieces csvPiecesForRows(const SampleTable &table, int first, int last, int rowsPerPiece)
+{
+    first = std::max(first, 2);
+    return [&table, next = first, last, rowsPerPiece](QByteArray *piece) mutable {
+        if (next > last)
+            return false;
+        const int to = int(std::min<qint64>(last, qint64(next) + rowsPerPiece - 1));
+        *piece = csvBytesForRows(table, next, to);
+        next = to + 1;
+        return true;
+    };
+}
+
 bool writeCsvReplacing(const QString &path, const QByteArray &bytes, QString *error)
 {
-    return replaceFileWith(path, bytes, error);
+    return replaceFileWithPieces(path, onePiece(bytes), error);
+}
+
+bool writeCsvReplacing(const QString &path, const CsvPieces &next, QString *error)
+{
+    return replaceFileWithPieces(path, next, error);
 }
 
 bool writeCsvAppending(const QString &path, const QByteArray &bytes, QString *error)
+{
+    return writeCsvAppending(path, onePiece(bytes), error);
+}
+
+bool writeCsvAppending(const QString &path, const CsvPieces &next, QString *error)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
@@ -50,23 +88,27 @@ bool writeCsvAppending(const QString &path, const QByteArray &bytes, QString *er
         return false;
     }
     const qint64 start = f.isSequential() ? 0 : f.size();
-    QByteArray all;
-    all.reserve(bytes.size() + 16);
-    all.append(kCsvSeparatorLine, 14);
-    all.append("\r\n", 2);
-    all.append(bytes);
-    int savedErrno = 0;
-    const qint64 done = writeAllBytes(f, all, &savedErrno);
-    if (done == all.size())
-        return true;
-    if (error)
-        *error = fileErrorText(f, savedErrno);
-    // The lines written stay; a torn last line would not read back, so it goes.
-    const qsizetype lastEnd = done >= 2 ? all.lastIndexOf("\r\n", done - 2) : -1;
-    if (!f.isSequential())
-        f.resize(start + (lastEnd >= 0 ? lastEnd + 2 : 0));
-    f.close();
-    return false;
+    qint64 whole = 0; // bytes written up to the end of the last whole line
+    QByteArray piece(kCsvSeparatorLine, 14);
+    piece.append("\r\n", 2);
+    bool more = true;
+    while (more) {
+        int savedErrno = 0;
+        const qint64 done = writeAllBytes(f, piece, &savedErrno);
+        if (done != piece.size()) {
+            if (error)
+                *error = fileErrorText(f, savedErrno);
+            // The lines written stay; a torn last line would not read back, so it goes.
+            const qsizetype lastEnd = done >= 2 ? piece.lastIndexOf("\r\n", done - 2) : -1;
+            if (!f.isSequential())
+                f.resize(start + whole + (lastEnd >= 0 ? lastEnd + 2 : 0));
+            f.close();
+            return false;
+        }
+        whole += done;
+        more = next(&piece);
+    }
+    return true;
 }
 
 void reportFileSizeLimitAsError()
@@ -90,7 +132,7 @@ CsvSaveResult saveTableToCsv(const SampleTable &table, int first, int last, CsvS
         QString error;
         bool ok = false;
         if (!QFileInfo::exists(res.path)) {
-            ok = writeCsvReplacing(res.path, csvBytesForRows(table, first, last), &error);
+            ok = writeCsvReplacing(res.path, csvPiecesForRows(table, first, last), &error);
             res.outcome = CsvSaveOutcome::Created;
         } else {
             const auto answer = ui.askOverwrite(overwritePromptTitle(), overwritePromptText(shortName));
@@ -101,12 +143,11 @@ CsvSaveResult saveTableToCsv(const SampleTable &table, int first, int last, CsvS
                 ui.showMessage(notSavedText(shortName));
                 return res;
             }
-            const QByteArray bytes = csvBytesForRows(table, first, last);
             if (answer == CsvSaveUi::Answer::Yes) {
-                ok = writeCsvAppending(res.path, bytes, &error);
+                ok = writeCsvAppending(res.path, csvPiecesForRows(table, first, last), &error);
                 res.outcome = CsvSaveOutcome::Appended;
             } else {
-                ok = writeCsvReplacing(res.path, bytes, &error);
+                ok = writeCsvReplacing(res.path, csvPiecesForRows(table, first, last), &error);
                 res.outcome = CsvSaveOutcome::Overwritten;
             }
         }

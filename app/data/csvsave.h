@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace kv {
@@ -46,6 +47,13 @@ CsvSaveResult saveTableToCsv(const SampleTable &table, int first, int last, CsvS
 bool writeCsvReplacing(const QString &path, const QByteArray &bytes, QString *error);
 // A write that fails part way cuts the file back to the end of the last whole line written.
 bool writeCsvAppending(const QString &path, const QByteArray &bytes, QString *error);
+// The same with the text made a piece of whole lines at a time (`next` gives the next piece,
+// false when there is none): a table of millions of rows is written without a copy of the file.
+using CsvPieces = std::function<bool(QByteArray *)>;
+bool writeCsvReplacing(const QString &path, const CsvPieces &next, QString *error);
+bool writeCsvAppending(const QString &path, const CsvPieces &next, QString *error);
+// The text of rows first..last (as csvBytesForRows) in pieces of `rowsPerPiece` rows.
+CsvPieces csvPiecesForRows(const SampleTable &table, int first, int last, int rowsPerPiece = 65536);
 
 // Under a file-size limit the system ends a writing process with SIGXFSZ; with the signal
 // ignored the write fails with "File too large" and is reported like any other. Run once at start.

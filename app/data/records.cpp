@@ -11,8 +11,7 @@ const QString kReturnText = QStringLiteral("Возврат");
 
 bool isRecordBoundary(const SampleTable &table, int row)
 {
-    QLatin1StringView time, value;
-    if (table.sampleParts(row, &time, &value))
+    if (table.isSampleRow(row))
         return false; // a sample row always has its time
     if (table.isTimeEmpty(row))
         return true;

@@ -2,10 +2,14 @@
 // The grid's texts: the single store of the file list or of the samples.
 //
 // Row 0 is the header row, row 1 the return row, rows 2.. sample or separator rows.
-// A sample row keeps its 8-character time and 5-character value inline as Latin-1 bytes
-// (24 bytes a row, no heap), and its column 0 text "n) hh:mm:ss" is formed from the row
-// index on reading, so the sample number is row - 1 after any insertion or deletion.
-// Every other row keeps its two texts as they were written, in a side store.
+// A row is 8 bytes. The instrument's sample row ("hh:mm:ss" of digits, "dd,dd") keeps its time
+// and value as numbers, and a separator row nothing; their texts are formed when a cell is
+// read, the same characters that were written. Any other sample row (shorter or odd texts of
+// at most 8 and 5 characters) keeps its bytes in a side store of 16 bytes a row, so a table
+// read from a file costs at most 32 bytes a row whatever the file holds. Column 0's
+// "n) hh:mm:ss" is formed from the row index, so the sample number is row - 1 after any
+// insertion or deletion. Only rows given other texts (the file list, the header) keep their
+// two texts as strings.
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
@@ -58,8 +62,19 @@ public:
     // The last 8 characters of column 0 (the whole text when shorter).
     QString timeOf(int row) const;
 
-    // Fast read for bulk writers: the inline time and value of a sample row; false for other rows.
-    bool sampleParts(int row, QLatin1StringView *time, QLatin1StringView *value) const;
+    // A row written as a sample row (setSampleRow, appendSampleRow): its column 0 is numbered
+    // from the row index and its time cell is never empty.
+    bool isSampleRow(int row) const;
+    // Fast read for bulk writers: the time and value texts of a sample row whose characters are
+    // all Latin-1 (every instrument's row), written into `out`; false for other rows.
+    struct SampleParts {
+        char timeBytes[8];
+        char valueBytes[5];
+        unsigned char timeLen = 0, valueLen = 0;
+        QLatin1StringView time() const { return QLatin1StringView(timeBytes, timeLen); }
+        QLatin1StringView value() const { return QLatin1StringView(valueBytes, valueLen); }
+    };
+    bool sampleParts(int row, SampleParts *out) const;
 
     // One move of the rows below in each case, whatever `count` is.
     void insertRows(int at, int count);
@@ -70,33 +85,53 @@ public:
     void renumberFrom(int from);
     void clear();
 
+    // The memory the rows hold (their room included), for the checks on a row's cost.
+    std::size_t bytesUsed() const;
+
 private:
     struct Texts {
         QString c0, c1;
+        double number = 0; // the value cell converted once when written
+        ValueState state = ValueState::Empty;
     };
-    struct Row {
-        // The value cell converted once when written: every chart and statistics pass reads it.
-        double number = 0;
-        // Sample rows: the time, then the value, Latin-1. Plain rows: their index in plain_.
+    // A sample row whose texts are not the instrument's: its bytes, Latin-1 or windows-1251.
+    // Its value is converted when read (such rows are rare: 16 bytes here, not 24 with it).
+    struct SideRow {
         char text[kTimeChars + kValueChars] = {};
-        enum Kind : unsigned char { Empty, Sample, Plain };
-        unsigned char kind : 2 = Empty;
-        unsigned char state : 2 = static_cast<unsigned char>(ValueState::Empty);
         unsigned char timeLen : 4 = 0;
         unsigned char valueLen : 4 = 0;
+        unsigned char cp1251 = 0; // else Latin-1
+        unsigned char unused = 0;
     };
-    static_assert(sizeof(Row) <= 24, "a million rows must stay compact");
-    static QLatin1StringView timeView(const Row &r) { return QLatin1StringView(r.text, r.timeLen); }
-    static QLatin1StringView valueView(const Row &r) { return QLatin1StringView(r.text + kTimeChars, r.valueLen); }
-    static std::uint32_t plainIndex(const Row &r);
-    const Texts &texts(const Row &r) const { return plain_[plainIndex(r)]; }
-    Texts &texts(const Row &r) { return plain_[plainIndex(r)]; }
-    void convertValue(Row &r);
+    static_assert(sizeof(SideRow) == 16, "a row with a side entry must stay within 32 bytes");
+    struct Row {
+        // Sample: the time as hh * 10000 + mm * 100 + ss (each two digits as written);
+        // Side and Plain: the index of the row's entry.
+        std::uint32_t payload = 0;
+        std::uint16_t value = 0; // Sample: the value's four digits as a number
+        enum Kind : unsigned char { Empty, Sample, Side, Plain };
+        Kind kind = Empty;
+        unsigned char unused = 0;
+    };
+    static_assert(sizeof(Row) == 8, "millions of rows must stay compact");
+
+    SideRow &side(const Row &r) { return side_[r.payload]; }
+    const SideRow &side(const Row &r) const { return side_[r.payload]; }
+    const Texts &texts(const Row &r) const { return plain_[r.payload]; }
+    Texts &texts(const Row &r) { return plain_[r.payload]; }
+    QString sideText(const SideRow &s, int col) const;
+    static ValueState sideValue(const SideRow &s, double *out);
     void makePlain(Row &r, int row);
+    void makeSide(Row &r, int row, QStringView time, QStringView value);
+    std::uint32_t takePlain(Texts t);
+    static void setNumber(Texts &t);
     void release(Row &r);
     void releaseRange(size_t from, size_t to);
+    bool hasEntries() const { return plain_.size() != freePlain_.size() || side_.size() != freeSide_.size(); }
 
     platform::LargeVector<Row> rows_;
+    platform::LargeVector<SideRow> side_;  // the bytes of side rows
+    std::vector<std::uint32_t> freeSide_;  // slots of side_ no row uses
     std::vector<Texts> plain_;             // the texts of plain rows
     std::vector<std::uint32_t> freePlain_; // slots of plain_ no row uses
 };

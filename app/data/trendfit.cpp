@@ -35,6 +35,14 @@ CubicFit solve(std::ptrdiff_t count, const ld T[4], double &meanBr)
         fit.c0 = meanBr;
         return fit;
     }
+    if (count == 1) {
+        // One row: its normal equations are singular (every power sum is 1), so the fit is
+        // the constant mean, as below; without the determinants, since a file of empty lines
+        // has millions of such runs.
+        meanBr = double(T[0]);
+        fit.c0 = meanBr;
+        return fit;
+    }
     const ld n = ld(count);
     // Power sums of t = 1..n in closed form.
     const ld s0 = n;

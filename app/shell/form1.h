@@ -88,7 +88,15 @@ public:
     void N131Click();
     void N132Click();
     void N14Click();
+    // Reads on a worker thread while the window keeps drawing, with the progress on the status
+    // bar; returns once the file is in the table (or refused). A load asked for meanwhile (a
+    // file handed over) waits until this one is done.
     void LoadCsvFile(const QString &path);
+    bool csvLoading() const { return csvLoading_; }
+    // A file smaller than this is read at once on the window's thread; a larger one on a worker,
+    // and when that takes longer than quietLoadMs its progress shows (tests set both to 0).
+    qint64 workerLoadBytes = qint64(4) << 20;
+    int quietLoadMs = 150;
     void SaveTableToCsv(int first, int last);
     QString programDir() const;
     QString dataDir() const;
@@ -365,4 +373,10 @@ private:
     QAction *shownView_ = nullptr;
     bool settingScrollBar7_ = false;
     int shownRecordFirst_ = 0; // first row of the record ScrollBar7Change last displayed (0: none)
+    // A CSV load in progress, and the files handed over meanwhile.
+    bool csvLoading_ = false;
+    QStringList csvWaiting_;
+    // While files from outside are opened: the refusals, told in one message afterwards.
+    QStringList *csvRefusals_ = nullptr;
+    void openWaitingCsvs();
 };

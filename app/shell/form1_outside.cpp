@@ -30,6 +30,19 @@ QString missingFilesMessage(const QStringList &missing)
     return text;
 }
 
+// One message for any number of files refused when opened: the first few reasons and the count.
+QString refusedFilesMessage(const QStringList &errors)
+{
+    if (errors.size() == 1)
+        return errors.first();
+    QString text = QStringLiteral("Не открыто файлов: %1.").arg(errors.size());
+    for (qsizetype i = 0; i < errors.size() && i < kNamesListed; ++i)
+        text += QLatin1Char('\n') + errors[i].simplified();
+    if (errors.size() > kNamesListed)
+        text += QStringLiteral("\nи ещё %1.").arg(errors.size() - kNamesListed);
+    return text;
+}
+
 } // namespace
 
 void TForm1::openCsvFromOutside(const QString &path)
@@ -39,19 +52,32 @@ void TForm1::openCsvFromOutside(const QString &path)
 
 void TForm1::openCsvsFromOutside(const QStringList &paths)
 {
+    if (csvLoading_) {
+        csvWaiting_ << paths; // opened once the load under way is done
+        return;
+    }
     if (isMinimized())
         showNormal();
     raise();
     activateWindow();
-    QStringList missing;
+    QStringList missing, refused;
+    csvRefusals_ = &refused; // a burst of FIFOs or folders gives one message, as missing files do
     for (const QString &path : paths) {
-        if (!QFileInfo(path).isFile()) {
+        // Only a missing name is sorted out here; what stands at the name is judged when it is
+        // opened, once (a FIFO, a device or a folder is refused there with its reason).
+        if (!QFileInfo::exists(path)) {
             missing << path;
             continue;
         }
         // As "Открыть" after its dialog: a file that loads ends the instrument connection.
         LoadCsvFile(path);
     }
+    csvRefusals_ = nullptr;
+    QStringList parts;
     if (!missing.isEmpty())
-        showError(missingFilesMessage(missing));
+        parts << missingFilesMessage(missing);
+    if (!refused.isEmpty())
+        parts << refusedFilesMessage(refused);
+    if (!parts.isEmpty())
+        showError(parts.join(QStringLiteral("\n\n")));
 }

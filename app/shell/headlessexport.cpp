@@ -53,7 +53,8 @@ QString exportView(TForm1 &form, const LaunchRequest &r)
 
     QAction *const views[] = {form.N21, form.N22, form.N23, form.N24, form.N25, form.N26, form.N27, form.N28};
     views[r.view - 1]->trigger();
-    if (!QFileInfo(r.file).isFile()) {
+    // What stands at the name (a FIFO, a device, a folder) is judged when it is opened, once.
+    if (!QFileInfo::exists(r.file)) {
         message = QStringLiteral("cannot open \"%1\": no such file").arg(r.file);
     } else {
         form.LoadCsvFile(r.file);

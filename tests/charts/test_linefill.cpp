@@ -11,7 +11,8 @@ namespace {
 std::string pts(const kv::ChartSeries &s)
 {
     std::string out;
-    for (const kv::SeriesPoint &p : s.points()) {
+    for (int i = 0; i < s.count(); ++i) {
+        const kv::SeriesPoint &p = s[i];
         if (!out.empty())
             out += ' ';
         out += QString::number(p.x).toStdString() + ':' +
@@ -28,7 +29,7 @@ TEST(LineFill, OneRecordOfThreeSamples)
     kv::fillLineChart(t, false, mean, d);
     EXPECT_EQ(pts(d.Series1()), "0:- 1:1 2:2 3:3");
     EXPECT_EQ(pts(d.Series2()), "1:1 2:2 3:3");
-    EXPECT_EQ(pts(d.Series4()), "0:- 1:2 2:2 3:2");
+    EXPECT_EQ(pts(d.Series4()), "0:- 1:2 3:2"); // the level line from the first sample to the last
     EXPECT_TRUE(d.Series3().empty());
     EXPECT_DOUBLE_EQ(mean, 2);
 }
@@ -44,7 +45,7 @@ TEST(LineFill, SeparatorBreaksLinesAndStepsTheMean)
     EXPECT_EQ(pts(d.Series1()), "0:- 1:1 2:2 3:3 4:- 5:5 6:7");
     EXPECT_FALSE(d.Series2().indexOfX(4));
     EXPECT_EQ(d.Series2().count(), 5);
-    EXPECT_EQ(pts(d.Series4()), "0:- 1:2 2:2 3:2 4:- 5:6 6:6");
+    EXPECT_EQ(pts(d.Series4()), "0:- 1:2 3:2 4:- 5:6 6:6");
     EXPECT_TRUE(d.Series3().empty());
     EXPECT_DOUBLE_EQ(mean, 6); // the last record's mean, not the table's average
 }
@@ -118,3 +119,50 @@ TEST(LineFill, EmptyTableGivesOnlyTheReturnRowGap)
 }
 
 } // namespace
+
+// The mean line of each record is level: a point at its first sample and one at its last,
+// one point for a record of one sample, and one gap for separators that follow each other.
+TEST(LineFill, TheMeanLineIsTheLevelOfEachRecord)
+{
+    const kv::SampleTable t = makeTable({5, SEP, SEP, 1, 2, 3, 6});
+    kv::LineChartData d;
+    double mean = 0;
+    kv::fillLineChart(t, false, mean, d);
+    EXPECT_EQ(pts(d.Series1()), "0:- 1:5 2:- 4:1 5:2 6:3 7:6");
+    EXPECT_EQ(pts(d.Series4()), "0:- 1:5 2:- 4:3 7:3");
+    EXPECT_DOUBLE_EQ(mean, 3);
+}
+
+// Series2 keeps no points of its own: it shows Series1's samples, gaps left out, and goes on
+// showing its own data's Series1 after the data is copied, moved or swapped into a chart.
+TEST(LineFill, TheMarkersAreTheSamplesOfTheLine)
+{
+    const kv::SampleTable t = makeTable({1, SEP, SEP, 2, 3, SEP, 4});
+    kv::LineChartData d;
+    double mean = 0;
+    kv::fillLineChart(t, false, mean, d);
+    EXPECT_EQ(pts(d.Series1()), "0:- 1:1 2:- 4:2 5:3 6:- 7:4");
+    EXPECT_EQ(pts(d.Series2()), "1:1 4:2 5:3 7:4");
+    const struct {
+        double x;
+        int lower;
+        bool found;
+    } lookups[] = {{0, 0, false}, {1, 0, true},  {2, 1, false}, {4, 1, true},
+                   {5, 2, true},  {6, 3, false}, {7, 3, true},  {8, 4, false}};
+    for (const auto &l : lookups) {
+        EXPECT_EQ(d.Series2().lowerBound(l.x), l.lower) << l.x;
+        EXPECT_EQ(d.Series2().indexOfX(l.x).has_value(), l.found) << l.x;
+    }
+
+    kv::LineChartData copied = d;
+    kv::LineChartData moved = std::move(copied);
+    kv::LineChartData shown;
+    for (int i = 0; i < 4; ++i)
+        shown.series[i].swapPoints(moved.series[i]);
+    EXPECT_EQ(pts(shown.Series2()), "1:1 4:2 5:3 7:4");
+    EXPECT_TRUE(moved.Series2().empty()); // its line went to `shown`, not to `d`'s
+    EXPECT_EQ(pts(d.Series2()), "1:1 4:2 5:3 7:4");
+    d.Series1().clear(); // the first data changes: the others keep their own points
+    EXPECT_TRUE(d.Series2().empty());
+    EXPECT_EQ(pts(shown.Series2()), "1:1 4:2 5:3 7:4");
+}

@@ -123,3 +123,58 @@ TEST(PolarFill, EmptyTableAndRecordAndSelection)
 }
 
 } // namespace
+
+namespace {
+
+// A long table with separators running side by side: its points are found by X (one gap for
+// each run of separators), the mean circle takes one point per angle, and every label reads
+// back the value cell's text.
+TEST(PolarFill, ALongTableWithRunsOfSeparators)
+{
+    Rows rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.push_back(i % 100 < 3 ? SEP : std::optional<double>(double(i % 97) / 4));
+    Filled f = fill(rows);
+    const kv::SampleTable t = makeTable(rows);
+    const kv::ChartSeries &p1 = f.polar.PolarSeries1(), &p2 = f.polar.PolarSeries2();
+    int k = 0;
+    for (int r = 2; r < t.rowCount(); ++r) {
+        if (t.isValueEmpty(r))
+            continue;
+        ASSERT_LT(k, p1.count());
+        EXPECT_EQ(p1[k].x, kv::polarAngle(r - 2, t.rowCount() - 2)) << r;
+        EXPECT_EQ(p1[k].y, *t.valueNumber(r)) << r;
+        EXPECT_EQ(p1.label(k), t.cell(1, r)) << r;
+        ++k;
+    }
+    EXPECT_EQ(k, p1.count());
+    // The circle: every angle that has a sample, once, in order, at the mean.
+    std::vector<double> sampleAngles;
+    for (const kv::SeriesPoint &p : p1.points())
+        if (sampleAngles.empty() || sampleAngles.back() != p.x)
+            sampleAngles.push_back(p.x);
+    EXPECT_EQ(angles(p2), sampleAngles);
+    EXPECT_LE(p2.count(), 361);
+    for (const kv::SeriesPoint &p : p2.points())
+        EXPECT_EQ(p.y, f.mean);
+}
+
+// Labels of any text, and points inserted and removed among them, keep their own texts.
+TEST(PolarFill, LabelsOfAnyTextStayWithTheirPoints)
+{
+    kv::ChartSeries s(true);
+    s.addLabelled(0, 1, QLatin1StringView("01,00"));
+    s.addLabelled(1, 2, QStringView(u"ёж,зи"));
+    s.add(2, 3);
+    s.addLabelled(3, 4, QLatin1StringView(" 5,60"));
+    s.addLabelled(4, 5, QStringView(u"99,99"));
+    EXPECT_TRUE(s.insertSorted(1.5, 9));
+    EXPECT_TRUE(s.removeX(0));
+    const QString expected[] = {QStringLiteral("ёж,зи"), QString(), QString(), QStringLiteral(" 5,60"),
+                                QStringLiteral("99,99")};
+    ASSERT_EQ(s.count(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(s.label(i), expected[i]) << i;
+}
+
+} // namespace

@@ -174,7 +174,7 @@ private:
 
 TEST(CsvReader, BlockReadingGivesTheRowsOfTheWholeText)
 {
-    // Every kind of line end, separators, a line longer than any read block, no final end.
+    // Every kind of line end, separators, a line of the longest length read, no final end.
     QByteArray text;
     const char *ends[] = {"\r\n", "\n", "\r", "\n\r"};
     for (int i = 0; i < 40000; ++i) {
@@ -183,7 +183,7 @@ TEST(CsvReader, BlockReadingGivesTheRowsOfTheWholeText)
         text += i % 97 == 0 ? QByteArray("              ") : QByteArray(line);
         text += ends[i % 4];
         if (i == 20000)
-            text += QByteArray(600 * 1024, 'x') + "\r\n";
+            text += QByteArray(kCsvMaxLineBytes, 'x') + "\r\n";
     }
     text += "10:00:00;01,00";
     SampleTable whole;
@@ -226,6 +226,46 @@ TEST(CsvReader, AReadErrorKeepsTheLinesReadWhole)
         ASSERT_EQ(t.rowCount(), 2 + c.rows) << c.before;
         if (c.rows == 1) {
             EXPECT_EQ(t.cell(1, 2), QStringLiteral("01,00")) << c.before;
+        }
+    }
+}
+
+// A line past the bound stops the reading there with a message naming the file and the line:
+// the lines before it stay, as after a read error. A file of a gigabyte without a single line
+// end (sparse: no disk taken) is refused after its first block, not read into memory.
+TEST(CsvReader, ALineBeyondTheBoundRefusesTheFileThere)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        qint64 sparse; // bytes of zeros appended without writing them
+        int rows;
+        const char *line; // the line named
+    } cases[] = {
+        {"at the bound", "10:00:00;01,00\r\n" + QByteArray(kCsvMaxLineBytes, 'x') + "\r\n", 0, 2, nullptr},
+        {"one byte past", "10:00:00;01,00\r\n10:00:01;02,00\n" + QByteArray(kCsvMaxLineBytes + 1, 'x') + "\r\n", 0, 2,
+         "строка 3 "},
+        {"no line end at all", {}, qint64(1) << 30, 0, "строка 1 "},
+        {"after samples, no end", "10:00:00;01,00\r\n", qint64(1) << 30, 1, "строка 2 "},
+    };
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("long.csv"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        if (c.sparse) {
+            ASSERT_TRUE(f.resize(c.bytes.size() + c.sparse));
+        }
+        f.close();
+        SampleTable t;
+        const CsvLoadResult res = loadCsvIntoTable(path, t);
+        EXPECT_EQ(res.ok, c.line == nullptr) << c.what;
+        EXPECT_EQ(res.rowsRead, c.rows) << c.what;
+        EXPECT_EQ(t.rowCount(), 2 + c.rows) << c.what;
+        if (c.line) {
+            EXPECT_TRUE(res.error.contains(QStringLiteral("long.csv"))) << c.what;
+            EXPECT_TRUE(res.error.contains(QString::fromUtf8(c.line))) << res.error.toStdString();
         }
     }
 }

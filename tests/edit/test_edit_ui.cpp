@@ -205,11 +205,21 @@ TEST_F(Edit, SeparatorsAndDeletions)
         EXPECT_EQ(form.Panel21->text(), QStringLiteral(" Запись                   из %1").arg(c.recordsAfter));
         EXPECT_EQ(form.ScrollBar7->maximum(), c.recordsAfter);
         EXPECT_EQ(cell(0, c.row), c.time);
-        // The charts follow the table: a gap in Series1 at every separator, nothing else.
+        // The charts follow the table: a point at X = row - 1 for every sample, a gap at every
+        // separator (one for separators that follow each other, the hidden row 1 among them),
+        // nothing else.
         const kv::ChartSeries &s1 = form.Chart1->data.Series1();
-        ASSERT_EQ(s1.count(), form.StringGrid1->RowCount() - 1);
-        for (int r = 2; r < form.StringGrid1->RowCount(); ++r)
-            EXPECT_EQ(s1[r - 1].isNull(), cell(1, r).isEmpty()) << r;
+        int i = 0;
+        for (int r = 1; r < form.StringGrid1->RowCount(); ++r) {
+            const bool gap = r == 1 || cell(1, r).isEmpty();
+            if (gap && r > 1 && (r == 2 || cell(1, r - 1).isEmpty()))
+                continue; // shares the gap before it
+            ASSERT_LT(i, s1.count()) << r;
+            EXPECT_EQ(s1[i].x, r - 1) << r;
+            EXPECT_EQ(s1[i].isNull(), gap) << r;
+            ++i;
+        }
+        EXPECT_EQ(i, s1.count());
         if (c.records)
             EXPECT_EQ(form.Panel23->text(), QStringLiteral("Диапазон [1..9]  L=9")); // the records joined
         else

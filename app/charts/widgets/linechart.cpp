@@ -248,7 +248,8 @@ void LineChart::paintEvent(QPaintEvent *)
                 p.drawPolyline(poly.data(), int(poly.size()));
         }
     };
-    auto drawMarkers = [&](const kv::ChartSeries &s, const QPen &pen, const QBrush &brush, int half) {
+    auto drawMarkers = [&](const kv::ChartSeries &shown, const QPen &pen, const QBrush &brush, int half) {
+        const kv::ChartSeries &s = shown.storage(); // the markers' own points, or the line's (gaps skipped)
         int b, e;
         visible(s, &b, &e);
         kv::decimate(s.points(), b, e, column, dec);

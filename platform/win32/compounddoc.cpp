@@ -1,4 +1,5 @@
 #include "compounddoc.h"
+#include "com.h"
 
 #include <objbase.h>
 #include <objidl.h>
@@ -9,29 +10,6 @@
 
 namespace kv::win32 {
 namespace {
-
-// COM for the duration of one call when the thread has none; an existing apartment is used as it is.
-class ComScope {
-public:
-    ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComScope()
-    {
-        if (SUCCEEDED(hr_))
-            CoUninitialize();
-    }
-    ComScope(const ComScope &) = delete;
-    ComScope &operator=(const ComScope &) = delete;
-
-private:
-    HRESULT hr_;
-};
-
-template <class T> void release(T *&p)
-{
-    if (p)
-        p->Release();
-    p = nullptr;
-}
 
 // The system's sentence for an error code, without the line break it ends with.
 std::wstring errorText(HRESULT hr)

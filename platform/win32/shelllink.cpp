@@ -1,4 +1,5 @@
 #include "shelllink.h"
+#include "com.h"
 
 #include <objbase.h>
 #include <objidl.h>
@@ -9,33 +10,6 @@
 #include <iterator>
 
 namespace kv::win32 {
-namespace {
-
-// COM for the duration of one call when the thread has none; an existing apartment is used as it is.
-class ComScope {
-public:
-    ComScope() : hr_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComScope()
-    {
-        if (SUCCEEDED(hr_))
-            CoUninitialize();
-    }
-    ComScope(const ComScope &) = delete;
-    ComScope &operator=(const ComScope &) = delete;
-
-private:
-    HRESULT hr_;
-};
-
-template <class T> void release(T *&p)
-{
-    if (p)
-        p->Release();
-    p = nullptr;
-}
-
-} // namespace
-
 std::wstring linkWorkingDir(const std::wstring &target)
 {
     const auto cut = target.find_last_of(L"\\/");

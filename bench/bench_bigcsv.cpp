@@ -2,7 +2,7 @@
 // (refresh and line view included) and exported to PDF from the command line, each in a process
 // of its own so that its peak memory is its own.
 #include "benchutil.h"
-#include "shell/form1.h"
+#include "windowload.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,30 +41,12 @@ void writeCsv(const QString &path)
     f.write(chunk);
 }
 
-// The child: the main window shown in the line view, the file loaded and drawn.
-int loadInWindow(int argc, char **argv, const QString &path)
-{
-    QApplication app(argc, argv);
-    TForm1 form;
-    form.messageSink = [](const QString &t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
-    form.show();
-    app.processEvents();
-    const double load = bench::seconds([&] {
-        form.LoadCsvFile(path);
-        form.repaint();
-        app.processEvents();
-    });
-    bench::figure("csv_load_200mb", load, "s");
-    bench::figure("csv_load_200mb_peak_rss", bench::peakRssMb(), "MB");
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "--load")
-        return loadInWindow(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return bench::loadInWindow(argc, argv, QString::fromLocal8Bit(argv[2]), "csv_load_200mb");
 
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;

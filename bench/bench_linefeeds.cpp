@@ -2,7 +2,7 @@
 // window (refresh and line view included) in a process of its own, so that its peak memory is
 // its own. A file of nothing but line ends costs what its rows cost, nothing more.
 #include "benchutil.h"
-#include "shell/form1.h"
+#include "windowload.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,29 +14,12 @@ namespace {
 
 constexpr qint64 kBytes = qint64(20) << 20;
 
-int loadInWindow(int argc, char **argv, const QString &path)
-{
-    QApplication app(argc, argv);
-    TForm1 form;
-    form.messageSink = [](const QString &t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
-    form.show();
-    app.processEvents();
-    const double load = bench::seconds([&] {
-        form.LoadCsvFile(path);
-        form.repaint();
-        app.processEvents();
-    });
-    bench::figure("csv_linefeeds_20mib", load, "s");
-    bench::figure("csv_linefeeds_20mib_peak_rss", bench::peakRssMb(), "MB");
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "--load")
-        return loadInWindow(argc, argv, QString::fromLocal8Bit(argv[2]));
+        return bench::loadInWindow(argc, argv, QString::fromLocal8Bit(argv[2]), "csv_linefeeds_20mib");
 
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;

@@ -243,6 +243,10 @@ protected:
     QString system = tmp.filePath(QStringLiteral("system"));
     QString self = tmp.filePath(QStringLiteral("Setup-running"));
     QString root = installRoot(base);
+    // The names and separator the run uses on this host ("KV-37m.exe" and "\\" on Windows).
+    QString app = applicationFileName(pathStyleOf(root));
+    QString setupName = setupFileName(pathStyleOf(root));
+    QString at(const QString &dir, const QString &name) const { return dir + separator(pathStyleOf(root)) + name; }
     void SetUp() override
     {
         QDir().mkpath(base);
@@ -268,13 +272,14 @@ TEST_F(SetupRun, WritesTheTreeWithItsTextsStepsAndPauses)
     EXPECT_TRUE(r.finished);
     ASSERT_EQ(r.texts.size(), 1 + 85 + 4);
     EXPECT_EQ(r.texts[0], QStringLiteral("Локализация системного каталога..."));
-    EXPECT_EQ(r.texts[1], QStringLiteral("Копирование файлов: ") + system + QStringLiteral("/rtl70.bpl"));
-    EXPECT_EQ(r.texts[5], QStringLiteral("Копирование файлов: ") + root + QStringLiteral("/KV-37m"));
+    EXPECT_EQ(r.texts[1], QStringLiteral("Копирование файлов: ") + at(system, QStringLiteral("rtl70.bpl")));
+    EXPECT_EQ(r.texts[5], QStringLiteral("Копирование файлов: ") + at(root, app));
     EXPECT_EQ(r.texts.mid(86), (QStringList{QStringLiteral("Настройка базовой конфигурации..."),
                                             QStringLiteral("Создание группы в меню \"Пуск\""),
-                                            QStringLiteral("Копирование файлов: ") + root + QStringLiteral("/Setup"),
+                                            QStringLiteral("Копирование файлов: ") + at(root, setupName),
                                             QStringLiteral("Регистрация компонентов...")}));
-    EXPECT_EQ(r.hooks, (QStringList{"group " + root, "uninstall " + root + "/Setup", "register " + base + "/"}));
+    EXPECT_EQ(r.hooks, (QStringList{"group " + root, "uninstall " + at(root, setupName),
+                                    "register " + baseWithSeparator(base)}));
 
     // The tree holds exactly the catalogue's files, Setup, and empty Data and Output.
     QStringList files;
@@ -290,10 +295,10 @@ TEST_F(SetupRun, WritesTheTreeWithItsTextsStepsAndPauses)
             EXPECT_EQ(readAll(path), MemoryPayload::content(item.name)) << qPrintable(path);
         }
     }
-    EXPECT_TRUE(QFileInfo(root + "/KV-37m").isExecutable());
-    EXPECT_EQ(readAll(root + "/Setup"), QByteArray("the running installer"));
-    EXPECT_EQ(readAll(root + "/Config.ini"),
-              "[Polar]\r\nGeneral=16711680\r\n[View]\r\nPage=8\r\nDB=" + (root + "/Data").toUtf8() + "\r\nX=40\r\n");
+    EXPECT_TRUE(QFileInfo(root + "/" + app).isExecutable());
+    EXPECT_EQ(readAll(root + "/" + setupName), QByteArray("the running installer"));
+    EXPECT_EQ(readAll(root + "/Config.ini"), "[Polar]\r\nGeneral=16711680\r\n[View]\r\nPage=8\r\nDB=" +
+                                                 at(root, QStringLiteral("Data")).toUtf8() + "\r\nX=40\r\n");
     EXPECT_TRUE(QDir(root + "/Data").isEmpty());
     EXPECT_TRUE(QDir(root + "/Output").isEmpty());
     EXPECT_EQ(QDir(root + "/VCP/Win/X64/amd64").entryList(QDir::Files).size(), 8);
@@ -319,7 +324,7 @@ TEST_F(SetupRun, RuntimeFilesPresentReadOnlyProgramAndASecondInstall)
         f->write("user's");
         f->close();
     }
-    QFile program(root + "/KV-37m");
+    QFile program(root + "/" + app);
     ASSERT_TRUE(program.open(QIODevice::WriteOnly));
     program.write("old program");
     program.close();
@@ -328,7 +333,7 @@ TEST_F(SetupRun, RuntimeFilesPresentReadOnlyProgramAndASecondInstall)
     Recorder second;
     EXPECT_EQ(run(second), 85); // one file left out
     EXPECT_TRUE(second.finished);
-    EXPECT_EQ(readAll(root + "/KV-37m"), QByteArray("old program"));
+    EXPECT_EQ(readAll(root + "/" + app), QByteArray("old program"));
     EXPECT_EQ(readAll(root + "/KV-52 manual.pdf"), MemoryPayload::content("IND2MAN"));
     EXPECT_EQ(readAll(root + "/Data/day1.csv"), QByteArray("user's"));
     EXPECT_EQ(readAll(root + "/Output/chart.bmp"), QByteArray("user's"));
@@ -443,6 +448,10 @@ TEST_F(SetupRun, FullDiskAndReadOnlyBaseAreReportedAndLeaveTheProductUnregistere
 // they pointed at stays as it was.
 TEST_F(SetupRun, LinksInTheTreeAreReplacedNeverWrittenThrough)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP()
+        << "symbolic links: QFile::link makes a shortcut on Windows (the installer's own links are checked end to end)";
+#endif
     const QString elsewhere = tmp.filePath("elsewhere");
     QDir().mkpath(elsewhere + "/bpl");
     QDir().mkpath(root);

@@ -6,9 +6,6 @@ export KV_WIN_OUT=$1
 . "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 tree=$KV_WIN_OUT/KV-37m
 export WINEPATH=$(winpath "$tree") QT_QPA_PLATFORM=offscreen QT_PLUGIN_PATH=$(winpath "$tree")
-# The installer's run cases compare with Linux paths ("/KV-37m", "/Setup"); on Windows the same
-# run is checked end to end by setup.sh against the real Setup.exe.
-declare -A filter=([test_setup_core]="-SetupRun.WritesTheTreeWithItsTextsStepsAndPauses:SetupRun.RuntimeFilesPresentReadOnlyProgramAndASecondInstall:SetupRun.LinksInTheTreeAreReplacedNeverWrittenThrough")
 rc=0
 for suite in test_data test_charts_core test_setup_core test_report_core; do
   exe=$(find "$KV_WIN_OUT/tests/bin" -name "$suite.exe" | head -n 1)
@@ -17,9 +14,7 @@ for suite in test_data test_charts_core test_setup_core test_report_core; do
     rc=1
     continue
   fi
-  args=()
-  [ -n "${filter[$suite]:-}" ] && args=(--gtest_filter="${filter[$suite]}")
-  (cd "$KV_WIN_OUT/tests" && unset DISPLAY && "$WINE" "$exe" "${args[@]}") >"$KV_WIN_OUT/$suite.log" 2>&1
+  (cd "$KV_WIN_OUT/tests" && unset DISPLAY && "$WINE" "$exe") >"$KV_WIN_OUT/$suite.log" 2>&1
   code=$?
   echo "$suite: $(grep -E '^\[  PASSED  \]|FAILED TEST' "$KV_WIN_OUT/$suite.log" | tr '\n' ' ') (exit $code)"
   [ $code -eq 0 ] || { grep -B3 -A10 'Failure' "$KV_WIN_OUT/$suite.log" | head -n 60; rc=1; }

@@ -98,4 +98,9 @@ check "report: its Russian text, set in the Arial it asks for" bash -c "
   pdftotext '$scratch/w-report.pdf' - 2>/dev/null | grep -q 'Отчёт о контроле' &&
   pdffonts '$scratch/w-report.pdf' 2>/dev/null | grep -q '^Arial'"
 check "jpg: a JPEG picture" bash -c "head -c 3 '$scratch/w.jpg' | od -An -tx1 | grep -q 'ff d8 ff'"
+# 3. The portable program: the zip holds the program tree, file for file.
+zip=$(ls "$KV_WIN_OUT"/KV-37m-*-win64.zip 2>/dev/null | head -n 1)
+check "the portable zip holds the program tree" bash -c "
+  [ -f '$zip' ] && mkdir '$scratch/unzipped' && unzip -q '$zip' -d '$scratch/unzipped' &&
+  diff -r '$scratch/unzipped/KV-37m' '$KV_WIN_OUT/KV-37m' >/dev/null"
 exit $fail

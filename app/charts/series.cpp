@@ -86,7 +86,7 @@ void ChartSeries::addNull(double x, double y)
         addLabelCode(kNoLabel);
 }
 
-void ChartSeries::addLabelled(double x, double y, QStringView label)
+template <class Text> void ChartSeries::addLabelledText(double x, double y, const Text &label)
 {
     points_.push_back({x, y, false});
     if (!keepsLabels_)
@@ -99,17 +99,14 @@ void ChartSeries::addLabelled(double x, double y, QStringView label)
         addOtherLabel(label.toString());
 }
 
+void ChartSeries::addLabelled(double x, double y, QStringView label)
+{
+    addLabelledText(x, y, label);
+}
+
 void ChartSeries::addLabelled(double x, double y, QLatin1StringView label)
 {
-    points_.push_back({x, y, false});
-    if (!keepsLabels_)
-        return;
-    if (const int code = valueCode(label); code >= 0)
-        addLabelCode(std::uint16_t(code));
-    else if (label.isEmpty())
-        addLabelCode(kNoLabel);
-    else
-        addOtherLabel(QString(label));
+    addLabelledText(x, y, label);
 }
 
 QString ChartSeries::label(int i) const

@@ -95,6 +95,8 @@ private:
     static constexpr std::uint16_t kNoLabel = 0xFFFE, kOtherLabel = 0xFFFF;
     void addLabelCode(std::uint16_t code) { labels_.push_back(code); }
     void addOtherLabel(QString text);
+    // Both addLabelled(): the label kept as its value's digits where it is one.
+    template <class Text> void addLabelledText(double x, double y, const Text &label);
     platform::LargeVector<std::uint16_t> labels_;
     std::vector<std::pair<int, QString>> otherLabels_;
 };

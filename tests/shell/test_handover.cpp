@@ -5,6 +5,7 @@
 #include "shell/fileinbox.h"
 #include "shell/form1.h"
 #include "shell/outsidefilequeue.h"
+#include "support/eventloop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,16 +33,6 @@
 namespace {
 
 const QString kCsv = QStringLiteral(KV_FIXTURES "/map_grid.csv");
-
-// Runs the event loop until `done` or the time is up.
-bool spinUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // Sets (or, with a null value, removes) environment variables for the life of the object.
 class EnvScope {

@@ -10,6 +10,7 @@
 #include "shell/form1.h"
 #include "shell/headlessexport.h"
 #include "shell/outsidefilequeue.h"
+#include "support/eventloop.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,15 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool spinUntil(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // The stand-in for a rename loop in a shared folder: right after the name was looked at and
 // found to be a regular file, a FIFO is renamed over it.

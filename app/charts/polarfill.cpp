@@ -11,8 +11,11 @@ namespace {
 // Labels a point with the value cell's text, without building a QString for sample rows.
 void addLabelled(ChartSeries &s, double x, double y, const SampleTable &table, int row)
 {
+    std::uint16_t digits;
     SampleTable::SampleParts parts;
-    if (table.sampleParts(row, &parts))
+    if (table.valueDigits(row, &digits))
+        s.addLabelledDigits(x, y, digits);
+    else if (table.sampleParts(row, &parts))
         s.addLabelled(x, y, parts.value());
     else
         s.addLabelled(x, y, QStringView(table.cell(1, row)));
@@ -32,9 +35,10 @@ void forEachSampleSlot(int first, int last, long long slotCount, IsSample isSamp
 {
     if (last < first || slotCount <= 0)
         return;
-    for (int r = first; r <= last; ++r)
+    PolarAngleSteps slot(slotCount);
+    for (int r = first; r <= last; ++r, slot.next())
         if (isSample(r))
-            fn(r, polarAngle(r - first, slotCount));
+            fn(r, slot.angle());
 }
 
 // Series1's point of each row, asked in ascending rows: the point at X = row - 1, taken in turn
@@ -130,25 +134,26 @@ int fillPolarDiagram(const SampleTable &table, const ChartSeries &series1, doubl
     return n;
 }
 
-void fillPolarSamples(const SampleTable &table, PolarChartData &out)
+int fillPolarFromTable(const SampleTable &table, double meanBr, PolarChartData &out)
 {
-    ChartSeries &p1 = out.PolarSeries1();
+    ChartSeries &p1 = out.PolarSeries1(), &p2 = out.PolarSeries2();
     const int n = startWholeTable(p1, table);
+    p2.clear();
     double y = 0; // the value of the row just found to be a sample
     forEachSampleSlot(
         2, n + 1, n, [&](int r) { return table.valueState(r, &y) == SampleTable::ValueState::Number; },
-        [&](int r, double angle) { addLabelled(p1, angle, y, table, r); });
+        [&](int r, double angle) {
+            addCirclePoint(p2, angle, meanBr);
+            addLabelled(p1, angle, y, table, r);
+        });
+    return std::max(n, 0);
 }
 
-int fillPolarMeanCircle(const SampleTable &table, const ChartSeries &series1, double meanBr, PolarChartData &out)
+void setPolarMeanRadius(PolarChartData &out, double meanBr)
 {
     ChartSeries &p2 = out.PolarSeries2();
-    const int n = startWholeTable(p2, table, 361);
-    Series1Rows drawn(series1, 2);
-    forEachSampleSlot(
-        2, n + 1, n, [&](int r) { return drawn.at(r) != nullptr; },
-        [&](int, double angle) { addCirclePoint(p2, angle, meanBr); });
-    return std::max(n, 0);
+    for (int i = 0; i < p2.count(); ++i)
+        p2.at(i).y = meanBr;
 }
 
 void fillPolarRecord(const SampleTable &table, int first, int last, const ChartSeries &series1, double meanBr,

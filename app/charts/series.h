@@ -70,6 +70,13 @@ public:
     void addNull(double x, double y = 0);
     void addLabelled(double x, double y, QStringView label);
     void addLabelled(double x, double y, QLatin1StringView label);
+    // Labelled with the instrument's value text "dd,dd" of these four digits (0..9999).
+    void addLabelledDigits(double x, double y, std::uint16_t digits)
+    {
+        points_.push_back({x, y, false});
+        if (keepsLabels_)
+            addLabelCode(digits);
+    }
     // Label of point i; empty for series without labels.
     QString label(int i) const;
     bool keepsLabels() const { return keepsLabels_; }

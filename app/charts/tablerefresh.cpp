@@ -4,8 +4,8 @@ namespace kv {
 
 namespace {
 
-// The refresh up to the polar samples, which are left out when `withSamples` is false.
-TableRefresh compute(const SampleTable &table, BrStats br, bool removeTrend, bool withSamples)
+// The refresh; the polar diagram is left out when `withPolar` is false.
+TableRefresh compute(const SampleTable &table, BrStats br, bool removeTrend, bool withPolar)
 {
     TableRefresh out;
     out.stats = computeStatistics(table, 2, table.rowCount() - 1, br);
@@ -15,8 +15,8 @@ TableRefresh compute(const SampleTable &table, BrStats br, bool removeTrend, boo
     double mean = br.mean;
     fillLineChart(table, removeTrend, mean, out.line);
     out.meanAfterLine = mean;
-    out.polarRows = withSamples ? fillPolarDiagram(table, out.line.Series1(), mean, out.polar)
-                                : fillPolarMeanCircle(table, out.line.Series1(), mean, out.polar);
+    if (withPolar)
+        out.polarRows = fillPolarDiagram(table, out.line.Series1(), mean, out.polar);
     return out;
 }
 
@@ -31,19 +31,24 @@ void TableRefreshJob::start(const SampleTable &table, BrStats br, bool removeTre
 {
     table_ = &table;
     // With a trend removed the samples' radii are the line chart's corrected values: the
-    // worker fills them after the line chart.
-    samplesHere_ = !removeTrend;
-    worker_ = std::async(std::launch::async, compute, std::cref(table), br, removeTrend, !samplesHere_);
+    // worker fills the diagram after the line chart.
+    polarHere_ = !removeTrend;
+    worker_ = std::async(std::launch::async, compute, std::cref(table), br, removeTrend, !polarHere_);
 }
 
 TableRefresh TableRefreshJob::finish()
 {
-    PolarChartData samples;
-    if (samplesHere_)
-        fillPolarSamples(*table_, samples);
+    PolarChartData polar;
+    int polarRows = 0;
+    if (polarHere_)
+        polarRows = fillPolarFromTable(*table_, 0, polar);
     TableRefresh out = worker_.get();
-    if (samplesHere_ && out.stats.ok)
-        out.polar.PolarSeries1().swapPoints(samples.PolarSeries1());
+    if (polarHere_ && out.stats.ok) {
+        setPolarMeanRadius(polar, out.meanAfterLine);
+        for (int i = 0; i < 2; ++i)
+            out.polar.series[i].swapPoints(polar.series[i]);
+        out.polarRows = polarRows;
+    }
     return out;
 }
 

@@ -24,8 +24,8 @@ struct TableRefresh {
 TableRefresh computeTableRefresh(const SampleTable &table, BrStats br, bool removeTrend);
 
 // computeTableRefresh over two threads: start() hands the statistics and the line chart to a
-// worker and returns; finish() fills the polar samples on the calling thread meanwhile (from the
-// table alone, when no trend is removed) and returns the whole once the worker is done. The
+// worker and returns; finish() fills the polar diagram on the calling thread meanwhile (from
+// the table alone, when no trend is removed) and returns the whole once the worker is done. The
 // table must stay unchanged from start() to finish().
 class TableRefreshJob {
 public:
@@ -34,7 +34,7 @@ public:
 
 private:
     const SampleTable *table_ = nullptr;
-    bool samplesHere_ = false;
+    bool polarHere_ = false;
     std::future<TableRefresh> worker_;
 };
 

@@ -75,6 +75,15 @@ public:
         QLatin1StringView value() const { return QLatin1StringView(valueBytes, valueLen); }
     };
     bool sampleParts(int row, SampleParts *out) const;
+    // The value of an instrument's sample row ("dd,dd") as its four digits, dddd; false for
+    // any other row. For the fills that label a point per row.
+    bool valueDigits(int row, std::uint16_t *digits) const
+    {
+        if (row < 0 || row >= rowCount() || rows_[size_t(row)].kind != Row::Sample)
+            return false;
+        *digits = rows_[size_t(row)].value;
+        return true;
+    }
 
     // One move of the rows below in each case, whatever `count` is.
     void insertRows(int at, int count);

@@ -2,8 +2,10 @@
 #include "charts/chartaxis.h"
 #include "charts/decimate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -69,6 +71,72 @@ TEST(Decimate, KeepsFirstMinMaxLastPerBucketAndBreaksAtNulls)
     EXPECT_LE(d.index.size(), 400u);
     EXPECT_EQ(d.index.front(), 0);
     EXPECT_EQ(d.index.back(), 999999);
+}
+
+TEST(Decimate, FloorBucketIsTheFloor)
+{
+    for (const double v : {0.0, -0.0, 0.5, -0.5, 1.0, -1.0, 2.999, -2.001, 1e15 + 0.5, -1e15 - 0.5, 123456.0})
+        EXPECT_EQ(kv::floorBucket(v), (long long)std::floor(v)) << v;
+    EXPECT_EQ(kv::floorBucket(1e300), 1LL << 62);
+    EXPECT_EQ(kv::floorBucket(-1e300), -(1LL << 62));
+    EXPECT_EQ(kv::floorBucket(std::nan("")), -(1LL << 62));
+}
+
+TEST(Decimate, SameAsPointByPointReduction)
+{
+    // Against the plain reading of the rule, point by point: runs of one key, nulls between,
+    // equal extremes, keys that come back later (the polar diagram's angles do).
+    auto reference = [](const std::vector<kv::SeriesPoint> &pts, int begin, int end, auto keyOf) {
+        kv::Decimated out;
+        bool open = false, haveBucket = false;
+        long long bucket = 0;
+        int first = 0, lo = 0, hi = 0, last = 0;
+        auto flush = [&] {
+            if (!haveBucket)
+                return;
+            int prev = -1;
+            for (const int at : {first, std::min(lo, hi), std::max(lo, hi), last})
+                if (at != prev)
+                    out.index.push_back(at), prev = at;
+            haveBucket = false;
+        };
+        for (int i = begin; i < end; ++i) {
+            const kv::SeriesPoint &p = pts[size_t(i)];
+            if (p.isNull()) {
+                flush();
+                open = false;
+                continue;
+            }
+            if (haveBucket && keyOf(p) == bucket) {
+                lo = p.y < pts[size_t(lo)].y ? i : lo;
+                hi = p.y > pts[size_t(hi)].y ? i : hi;
+                last = i;
+                continue;
+            }
+            flush();
+            if (!open)
+                out.breaks.push_back(int(out.index.size())), open = true;
+            haveBucket = true;
+            bucket = keyOf(p);
+            first = lo = hi = last = i;
+        }
+        flush();
+        return out;
+    };
+    std::mt19937 rng(29);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<kv::SeriesPoint> pts;
+        const int n = int(rng() % 300);
+        for (int i = 0; i < n; ++i)
+            pts.push_back({double(i / (1 + rng() % 8)), double(rng() % 5), rng() % 13 == 0});
+        const int begin = n ? int(rng() % n) : 0;
+        auto key = [mod = 1 + int(rng() % 4)](const kv::SeriesPoint &p) { return (long long)p.x % mod; };
+        kv::Decimated got;
+        kv::decimate(pts, begin, n, key, got);
+        const kv::Decimated want = reference(pts, begin, n, key);
+        ASSERT_EQ(got.index, want.index) << round;
+        ASSERT_EQ(got.breaks, want.breaks) << round;
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::vector<double> angles(const kv::ChartSeries &s)
@@ -77,6 +79,17 @@ TEST(PolarFill, AnglesAreTheQuotientRoundedHalfToEven)
                 if (i >= 0) {
                     ASSERT_EQ(kv::polarAngle(i, n), reference(i, n)) << i << " of " << n;
                 }
+}
+
+TEST(PolarFill, AngleStepsGiveEverySlotsAngle)
+{
+    // The stepper a fill walks its rows with against the angle of each slot, from slot 0 on.
+    for (const long long n :
+         {1LL, 2LL, 3LL, 7LL, 16LL, 359LL, 360LL, 361LL, 719LL, 720LL, 1000LL, 99991LL, 1000000LL}) {
+        kv::PolarAngleSteps steps(n);
+        for (long long i = 0; i <= std::min(n, 200000LL); ++i, steps.next())
+            ASSERT_EQ(steps.angle(), kv::polarAngle(i, n)) << i << " of " << n;
+    }
 }
 
 TEST(PolarFill, RadiusLabelAndMeanCircle)

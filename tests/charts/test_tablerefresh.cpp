@@ -69,7 +69,13 @@ TEST(TableRefresh, OverTwoThreadsTheSameAsInOne)
     kv::SampleTable bad = makeTable({4, 6, 5});
     bad.setSampleRow(3, u"10:00:01", u"ab,cd");
     const kv::SampleTable empty = makeTable({});
-    for (const kv::SampleTable *t : {&std::as_const(plain), &std::as_const(bad), &empty})
+    // More rows than degrees, so that several samples share each angle of the mean circle, and
+    // a run of separators that leaves angles without one.
+    Rows many;
+    for (int i = 0; i < 2000; ++i)
+        many.push_back(i % 9 == 8 || (i > 700 && i < 760) ? SEP : std::optional<double>(double(i % 17) / 4));
+    const kv::SampleTable big = makeTable(many);
+    for (const kv::SampleTable *t : {&std::as_const(plain), &std::as_const(bad), &empty, &big})
         for (const bool removeTrend : {false, true}) {
             SCOPED_TRACE(testing::Message() << "rows " << t->rowCount() << ", trend removed " << removeTrend);
             kv::TableRefreshJob job;

@@ -226,13 +226,21 @@ void LineChart::paintEvent(QPaintEvent *)
         *b = std::max(0, s.lowerBound(x0) - 1);
         *e = std::min(s.count(), s.lowerBound(std::nextafter(x1, INFINITY)) + 1);
     };
-    auto column = [&](const kv::SeriesPoint &pt) { return (long long)std::floor(g.px(pt.x)); };
+    auto column = [&](const kv::SeriesPoint &pt) { return kv::floorBucket(g.px(pt.x)); };
     kv::Decimated dec;
-    std::vector<QPointF> poly;
-    auto drawLine = [&](const kv::ChartSeries &s, const QPen &pen) {
+    const kv::ChartSeries *decimated = nullptr; // whose points `dec` holds: the markers of the
+                                                // line are its own points, reduced once for both
+    auto reduce = [&](const kv::ChartSeries &s) {
+        if (decimated == &s)
+            return;
         int b, e;
         visible(s, &b, &e);
         kv::decimate(s.points(), b, e, column, dec);
+        decimated = &s;
+    };
+    std::vector<QPointF> poly;
+    auto drawLine = [&](const kv::ChartSeries &s, const QPen &pen) {
+        reduce(s);
         p.setPen(pen);
         for (size_t k = 0; k < dec.breaks.size(); ++k) {
             const size_t from = size_t(dec.breaks[k]);
@@ -250,9 +258,7 @@ void LineChart::paintEvent(QPaintEvent *)
     };
     auto drawMarkers = [&](const kv::ChartSeries &shown, const QPen &pen, const QBrush &brush, int half) {
         const kv::ChartSeries &s = shown.storage(); // the markers' own points, or the line's (gaps skipped)
-        int b, e;
-        visible(s, &b, &e);
-        kv::decimate(s.points(), b, e, column, dec);
+        reduce(s);
         p.setPen(pen);
         p.setBrush(brush);
         for (int i : dec.index)

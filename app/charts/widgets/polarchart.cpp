@@ -114,7 +114,7 @@ void PolarChart::paintEvent(QPaintEvent *)
     // A value beyond the radius axis lies outside the circle, but never outside the frame.
     p.setClipRect(area.adjusted(1, 1, -1, -1));
     const double perDegree = std::max(1.0, R * kDeg);
-    auto key = [&](const kv::SeriesPoint &pt) { return (long long)std::floor(pt.x * perDegree); };
+    auto key = [&](const kv::SeriesPoint &pt) { return kv::floorBucket(pt.x * perDegree); };
     kv::Decimated dec;
     std::vector<QPointF> poly;
     auto drawCircled = [&](const kv::ChartSeries &s, const QPen &pen) {

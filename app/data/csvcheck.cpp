@@ -6,10 +6,7 @@ namespace kv {
 
 int firstRowNotANumber(const SampleTable &table, int first)
 {
-    for (int r = std::max(first, 0), rows = table.rowCount(); r < rows; ++r)
-        if (table.valueState(r, nullptr) == SampleTable::ValueState::NotNumber)
-            return r;
-    return 0;
+    return table.firstRowNotANumber(first);
 }
 
 QString csvNotANumberText(const QString &fileName, int line, QStringView value)

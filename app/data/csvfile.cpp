@@ -73,6 +73,41 @@ const char *findLineEnd(const char *p, const char *end)
     return p;
 }
 
+// The instrument's own line "hh:mm:ss;dd,dd" with its CR LF, 16 bytes from p, taken apart as
+// the table keeps it: the time as hh * 10000 + mm * 100 + ss, the value as its four digits.
+// The value's third character is not looked at, as putLine does not (only CR and LF, which
+// would end the line there, are refused). Two words tested at once instead of byte by byte:
+// nearly every line of a data file is such a line.
+bool instrumentLine(const char *p, std::uint32_t &time, std::uint16_t &value)
+{
+    constexpr std::uint64_t highNibbles = 0xF0F0F0F0F0F0F0F0u, zeros = 0x3030303030303030u, sixes = 0x0606060606060606u;
+    std::uint64_t w0, w1;
+    std::memcpy(&w0, p, 8);
+    std::memcpy(&w1, p + 8, 8);
+    if constexpr (std::endian::native != std::endian::little)
+        return false;
+    // w0: digits at bytes 0 1 3 4 6 7, ':' at 2 and 5.
+    constexpr std::uint64_t digits0 = 0xFFFF00FFFF00FFFFu;
+    constexpr std::uint64_t colons = (std::uint64_t(':') << 16) | (std::uint64_t(':') << 40);
+    // w1: ';' at byte 0, digits at 1 2 4 5, any byte at 3, CR LF at 6 and 7.
+    constexpr std::uint64_t digits1 = 0x0000FFFF00FFFF00u, fixed1 = 0xFFFF0000000000FFu;
+    constexpr std::uint64_t ends1 = std::uint64_t(';') | (std::uint64_t('\r') << 48) | (std::uint64_t('\n') << 56);
+    // A byte is a digit when its high nibble is 3 and adding 6 keeps it so (low nibble <= 9);
+    // a byte that carries out of the addition already fails the first test.
+    auto allDigits = [&](std::uint64_t w, std::uint64_t mask) {
+        return (w & highNibbles & mask) == (zeros & mask) && ((w + sixes) & highNibbles & mask) == (zeros & mask);
+    };
+    if ((w0 & ~digits0) != colons || (w1 & fixed1) != ends1 || !allDigits(w0, digits0) || !allDigits(w1, digits1))
+        return false;
+    const char third = p[11];
+    if (third == '\r' || third == '\n')
+        return false;
+    auto d = [p](int i) { return unsigned(p[i] - '0'); };
+    time = ((d(0) * 10 + d(1)) * 100 + d(3) * 10 + d(4)) * 100 + d(6) * 10 + d(7);
+    value = std::uint16_t(d(9) * 1000 + d(10) * 100 + d(12) * 10 + d(13));
+    return true;
+}
+
 // One line of bytes into the next row of the table, by the positional rules of parseCsvLine.
 void putLine(const Cp1251 &cp, const char *p, qsizetype n, SampleTable &table)
 {
@@ -187,6 +222,28 @@ public:
             fill();
         }
     }
+    // Takes the instrument's own lines (instrumentLine) that come next and lie whole in the
+    // block already read, at most `most` of them: fn(time, value) for each. The lines after
+    // them are read by next() as before.
+    template <class Fn> qsizetype takeInstrumentLines(qsizetype most, Fn fn)
+    {
+        if (scanned_ != 0)
+            return 0; // a line begun in the block before is next()'s
+        const char *data = buf_.constData();
+        const qsizetype size = buf_.size();
+        qsizetype at = pos_;
+        qsizetype taken = 0;
+        std::uint32_t time;
+        std::uint16_t value;
+        while (taken < most && size - at >= 16 && instrumentLine(data + at, time, value)) {
+            fn(time, value);
+            at += 16;
+            ++taken;
+        }
+        if (taken > 0)
+            pos_ = at;
+        return taken;
+    }
     bool failed() const { return failed_; }
     bool tooLong() const { return tooLong_; }
 
@@ -273,7 +330,12 @@ CsvDeviceRead loadCsvFromDevice(QIODevice &in, SampleTable &table, std::atomic<q
     qsizetype n = 0;
     int row = 2;
     CsvDeviceRead out;
-    while (lines.next(p, n)) {
+    for (;;) {
+        row += int(lines.takeInstrumentLines(
+            std::numeric_limits<int>::max() - row,
+            [&](std::uint32_t time, std::uint16_t value) { table.appendInstrumentRow(time, value); }));
+        if (!lines.next(p, n))
+            break;
         if (row == std::numeric_limits<int>::max()) {
             out.tooManyLines = true;
             break;

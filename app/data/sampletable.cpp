@@ -322,6 +322,16 @@ SampleTable::ValueState SampleTable::valueState(int row, double *out) const
     return state;
 }
 
+int SampleTable::firstRowNotANumber(int from) const
+{
+    for (int r = std::max(from, 0), rows = rowCount(); r < rows; ++r) {
+        const Row::Kind kind = rows_[size_t(r)].kind;
+        if (kind != Row::Sample && kind != Row::Empty && valueState(r, nullptr) == ValueState::NotNumber)
+            return r;
+    }
+    return 0;
+}
+
 SampleTable::ValueState SampleTable::sideValue(const SideRow &s, double *out)
 {
     if (s.valueLen == 0)

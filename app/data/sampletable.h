@@ -49,6 +49,9 @@ public:
     // Distinguishes "empty" from "not a number" for readers that must stop on the latter.
     enum class ValueState : unsigned char { Empty, Number, NotNumber };
     ValueState valueState(int row, double *out) const;
+    // The first row from `from` on whose value cell is not a number (nor empty); 0 when there
+    // is none. The instrument's rows are numbers by how they are kept: only the others are read.
+    int firstRowNotANumber(int from) const;
 
     // Column 0 := sample number (row - 1), ") ", time; column 1 := value.
     // Time and value longer than the instrument's 8 and 5 characters are kept as plain texts.
@@ -57,6 +60,18 @@ public:
     void setSampleRow(int row, QLatin1StringView time, QLatin1StringView value);
     // The same for a new row after the last one.
     void appendSampleRow(QLatin1StringView time, QLatin1StringView value);
+    // The readers' bulk path: a new sample row after the last one from the instrument's time
+    // and value already taken apart, as instrumentLine in the CSV reader gives them:
+    // hh * 10000 + mm * 100 + ss and the value's four digits, each pair of digits as written.
+    void appendInstrumentRow(std::uint32_t time, std::uint16_t value)
+    {
+        if (rows_.size() == rows_.capacity())
+            rows_.reserve(rows_.size() + rows_.size() / 2 + 16);
+        Row &r = rows_.emplace_back(); // built in place, as appendSampleRow explains
+        r.kind = Row::Sample;
+        r.payload = time;
+        r.value = value;
+    }
     // Both cells empty.
     void setSeparatorRow(int row);
     // The last 8 characters of column 0 (the whole text when shorter).

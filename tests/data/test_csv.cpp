@@ -205,6 +205,39 @@ TEST(CsvReader, BlockReadingGivesTheRowsOfTheWholeText)
     EXPECT_EQ(rowsOf(trickled), rowsOf(firstPart));
 }
 
+TEST(CsvReader, InstrumentLinesTakenInBulkReadAsLineByLine)
+{
+    // The instrument's line with each of its 16 bytes replaced in turn by bytes that are near
+    // misses of the pattern (the neighbours of '0'-'9', the other separators, line ends, bytes
+    // above 0x7F), between whole lines: the file's reader, which takes runs of such lines
+    // whole, gives the rows that the line-by-line reading of the same bytes gives.
+    const QByteArray good = "12:34:56;07,89\r\n";
+    QByteArray text = good;
+    const char swaps[] = {'0', '9', '/', ':', ';', ',', '.', ' ', '\r', '\n', '\x80', '\xC0', '\xFA', '\xFF', 'a'};
+    for (int at = 0; at < good.size(); ++at)
+        for (const char c : swaps) {
+            QByteArray line = good;
+            line[at] = c;
+            text += line + good;
+        }
+    SampleTable byLine;
+    loadCsvBytes(text, byLine);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("near.csv"));
+    writeAll(path, text);
+    SampleTable inBulk;
+    const CsvLoadResult res = loadCsvIntoTable(path, inBulk);
+    ASSERT_TRUE(res.ok);
+    ASSERT_EQ(res.rowsRead, byLine.rowCount() - 2);
+    for (int r = 2; r < byLine.rowCount(); ++r) {
+        for (int col = 0; col < 2; ++col)
+            ASSERT_EQ(inBulk.cell(col, r).toStdString(), byLine.cell(col, r).toStdString()) << "row " << r;
+        double a = -1, b = -1;
+        ASSERT_EQ(inBulk.valueState(r, &a), byLine.valueState(r, &b)) << r;
+        ASSERT_EQ(a, b) << r;
+    }
+}
+
 TEST(CsvReader, AReadErrorKeepsTheLinesReadWhole)
 {
     struct Case {

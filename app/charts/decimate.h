@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace kv {
@@ -35,12 +36,11 @@ inline long long floorBucket(double v)
     return t - (double(t) > v);
 }
 
-// keyOf(point) -> long long bucket. Points [begin, end) are visited in order, a bucket's run
-// in a loop of its own that keeps its extremes in registers: a million points a paint.
-template <class KeyOf> void decimate(std::span<const SeriesPoint> pts, int begin, int end, KeyOf keyOf, Decimated &out)
+// Appends the reduction of [begin, end) to `out`; `open` tells whether a polyline is under way
+// at begin (the point before it is no null).
+template <class KeyOf>
+void decimateInto(std::span<const SeriesPoint> pts, int begin, int end, KeyOf keyOf, bool open, Decimated &out)
 {
-    out.clear();
-    bool open = false; // a polyline is under way: no null since its first point
     for (int i = begin; i < end;) {
         const SeriesPoint &p = pts[size_t(i)];
         if (p.isNull()) {
@@ -72,6 +72,60 @@ template <class KeyOf> void decimate(std::span<const SeriesPoint> pts, int begin
                 prev = at;
             }
         i = j;
+    }
+}
+
+// keyOf(point) -> long long bucket. Points [begin, end) are visited in order, a bucket's run
+// in a loop of its own that keeps its extremes in registers: a million points a paint.
+template <class KeyOf> void decimate(std::span<const SeriesPoint> pts, int begin, int end, KeyOf keyOf, Decimated &out)
+{
+    out.clear();
+    decimateInto(pts, begin, end, keyOf, false, out);
+}
+
+// The same reduction over up to `parts` threads, each over a stretch of at least `leastPart`
+// points that begins where a bucket does (a null, or a point of another bucket than the one
+// before it): the stretches' results side by side are decimate()'s. keyOf is called from
+// several threads at once.
+template <class KeyOf>
+void decimateInParts(std::span<const SeriesPoint> pts, int begin, int end, KeyOf keyOf, Decimated &out, int parts,
+                     int leastPart = 1 << 17)
+{
+    const long long span = (long long)end - begin;
+    parts = int(std::clamp<long long>(span / std::max(leastPart, 1), 1, std::max(parts, 1)));
+    if (parts == 1) {
+        decimate(pts, begin, end, keyOf, out);
+        return;
+    }
+    std::vector<int> from(size_t(parts) + 1, end);
+    from[0] = begin;
+    for (int k = 1; k < parts; ++k) {
+        int s = std::max(from[size_t(k) - 1], int(begin + span * k / parts));
+        auto sameBucket = [&](int at) {
+            const SeriesPoint &a = pts[size_t(at) - 1], &b = pts[size_t(at)];
+            return !a.isNull() && !b.isNull() && keyOf(a) == keyOf(b);
+        };
+        while (s < end && sameBucket(s))
+            ++s;
+        from[size_t(k)] = s;
+    }
+    std::vector<Decimated> piece(static_cast<size_t>(parts));
+    auto run = [&](int k) {
+        const int b = from[size_t(k)];
+        decimateInto(pts, b, from[size_t(k) + 1], keyOf, b > begin && !pts[size_t(b) - 1].isNull(), piece[size_t(k)]);
+    };
+    std::vector<std::thread> helpers;
+    for (int k = 1; k < parts; ++k)
+        helpers.emplace_back(run, k);
+    run(0);
+    for (std::thread &t : helpers)
+        t.join();
+    out.clear();
+    for (const Decimated &d : piece) {
+        const int offset = int(out.index.size());
+        for (const int b : d.breaks)
+            out.breaks.push_back(b + offset);
+        out.index.insert(out.index.end(), d.index.begin(), d.index.end());
     }
 }
 

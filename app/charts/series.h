@@ -35,7 +35,7 @@ struct SeriesPoint {
 #pragma pack(pop)
 static_assert(sizeof(SeriesPoint) == 12);
 
-// Filled right after they are taken, a point per sample: huge pages where the system has them.
+// Filled right after they are taken, a point per sample: pages mapped ahead where the system can.
 using SeriesPoints = platform::LargeVector<SeriesPoint>;
 
 class ChartSeries {

@@ -136,6 +136,12 @@ TEST(Decimate, SameAsPointByPointReduction)
         const kv::Decimated want = reference(pts, begin, n, key);
         ASSERT_EQ(got.index, want.index) << round;
         ASSERT_EQ(got.breaks, want.breaks) << round;
+        // Split among threads at bucket starts, stretches of a few points each.
+        for (const int parts : {2, 3, 7}) {
+            kv::decimateInParts(pts, begin, n, key, got, parts, 5);
+            ASSERT_EQ(got.index, want.index) << round << " in " << parts;
+            ASSERT_EQ(got.breaks, want.breaks) << round << " in " << parts;
+        }
     }
 }
 

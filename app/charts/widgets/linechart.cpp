@@ -8,13 +8,22 @@
 #include <QPainter>
 #include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace {
 constexpr int kTickLen = 4;
 constexpr int kMinorLen = 2;
 constexpr int kAnimFrames = 6;
 constexpr int kDragThreshold = 4;
+
+// A million points are reduced for each paint: on several cores where there are some.
+int decimateThreads()
+{
+    static const int n = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    return n;
+}
 
 QString tipText(double y)
 {
@@ -235,7 +244,7 @@ void LineChart::paintEvent(QPaintEvent *)
             return;
         int b, e;
         visible(s, &b, &e);
-        kv::decimate(s.points(), b, e, column, dec);
+        kv::decimateInParts(s.points(), b, e, column, dec, decimateThreads());
         decimated = &s;
     };
     std::vector<QPointF> poly;

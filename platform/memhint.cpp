@@ -19,14 +19,16 @@
 namespace platform {
 
 namespace {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-constexpr std::size_t kHuge = std::size_t(2) << 20;
+#if defined(__linux__)
+// Pages are mapped ahead this much at a time, checking between steps whether the buffer went back.
+constexpr std::size_t kStep = std::size_t(2) << 20;
+constexpr std::size_t kPage = 4096;
 // Below this a buffer comes from malloc: a mapping of its own would only cost a system call.
 constexpr std::size_t kMapFrom = std::size_t(1) << 20;
 
 std::size_t mappedLength(std::size_t bytes)
 {
-    return (bytes + kHuge - 1) & ~(kHuge - 1);
+    return (bytes + kPage - 1) & ~(kPage - 1);
 }
 
 #if !defined(MADV_POPULATE_WRITE)
@@ -82,10 +84,9 @@ private:
             queue_.pop_front();
             current_ = data;
             cancel_ = false;
-            // A huge page at a time, checking between them whether the buffer went back.
-            for (std::size_t at = 0; at < bytes && !cancel_; at += kHuge) {
+            for (std::size_t at = 0; at < bytes && !cancel_; at += kStep) {
                 lock.unlock();
-                const bool ok = madvise(data + at, std::min(kHuge, bytes - at), MADV_POPULATE_WRITE) == 0;
+                const bool ok = madvise(data + at, std::min(kStep, bytes - at), MADV_POPULATE_WRITE) == 0;
                 lock.lock();
                 if (!ok)
                     break; // no kernel support, or no memory: the owner's own writes map the pages
@@ -107,23 +108,16 @@ private:
 
 void *allocateLarge(std::size_t bytes)
 {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+#if defined(__linux__)
     if (bytes >= kMapFrom) {
-        // A mapping that starts on a huge page and spans whole ones, so that every page of the
-        // buffer can be a huge one (malloc's own mappings start just past a page boundary).
-        const std::size_t length = mappedLength(bytes);
-        void *raw = mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw == MAP_FAILED)
+        // A mapping of its own, in small pages: on the virtual machines measured here a huge
+        // page fresh from the host costs far more on first touch than its small pages do
+        // (a 200 MB file loaded in 0.73 s with them, 0.39 s without).
+        void *p = mmap(nullptr, mappedLength(bytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
             return nullptr;
-        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
-        const std::uintptr_t aligned = (start + kHuge - 1) & ~(kHuge - 1);
-        if (aligned > start)
-            munmap(raw, aligned - start);
-        if (const std::size_t tail = start + length + kHuge - (aligned + length); tail > 0)
-            munmap(reinterpret_cast<void *>(aligned + length), tail);
-        madvise(reinterpret_cast<void *>(aligned), length, MADV_HUGEPAGE);
-        Prefaulter::instance().add(reinterpret_cast<char *>(aligned), length);
-        return reinterpret_cast<void *>(aligned);
+        Prefaulter::instance().add(static_cast<char *>(p), mappedLength(bytes));
+        return p;
     }
 #endif
     return std::malloc(bytes == 0 ? 1 : bytes);
@@ -131,14 +125,13 @@ void *allocateLarge(std::size_t bytes)
 
 void prepareHeapRoom([[maybe_unused]] std::size_t bytes)
 {
-#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(__GLIBC__)
+#if defined(__linux__) && defined(__GLIBC__)
     // glibc hands blocks below its mapping threshold out of the heap and keeps freed room at
     // the heap's end up to its trim threshold. With both raised (to the highest threshold it
     // accepts, which it also reaches by itself once such blocks have been freed), a block
-    // taken, mapped in huge pages and given back here is where the next block of that size
-    // is cut from.
+    // taken, mapped and given back here is where the next block of that size is cut from.
     constexpr std::size_t kHighestThreshold = std::size_t(32) << 20;
-    constexpr std::size_t kSlack = kHuge; // for small blocks taken in between
+    constexpr std::size_t kSlack = kStep; // for small blocks taken in between
     if (bytes < kMapFrom || bytes + kSlack >= kHighestThreshold)
         return;
     static const bool tuned = mallopt(M_MMAP_THRESHOLD, int(kHighestThreshold)) == 1 &&
@@ -150,10 +143,6 @@ void prepareHeapRoom([[maybe_unused]] std::size_t bytes)
     if (!block)
         return;
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block), end = start + room;
-    const std::uintptr_t hugeFrom = (start + kHuge - 1) & ~(kHuge - 1), hugeTo = end & ~(kHuge - 1);
-    if (hugeTo > hugeFrom)
-        madvise(reinterpret_cast<void *>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
-    constexpr std::uintptr_t kPage = 4096;
     const std::uintptr_t pageFrom = (start + kPage - 1) & ~(kPage - 1), pageTo = end & ~(kPage - 1);
     if (pageTo <= pageFrom || madvise(reinterpret_cast<void *>(pageFrom), pageTo - pageFrom, MADV_POPULATE_WRITE) != 0)
         std::fill(block, block + room, char(0)); // no kernel support: the writes map the pages
@@ -165,7 +154,7 @@ void releaseLarge(void *data, [[maybe_unused]] std::size_t bytes)
 {
     if (!data)
         return;
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+#if defined(__linux__)
     if (bytes >= kMapFrom) {
         Prefaulter::instance().forget(static_cast<char *>(data));
         munmap(data, mappedLength(bytes));

@@ -120,4 +120,9 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
     finishRun(rows, true); // past the last row the cells read as empty
 }
 
+bool lineChartUsesStartMean(const SampleTable &table)
+{
+    return table.rowCount() <= 1 || table.valueState(1, nullptr) == SampleTable::ValueState::Number;
+}
+
 } // namespace kv

@@ -53,4 +53,10 @@ private:
 // last run's mean. Only the points of the four series change; their active flags stay.
 void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, LineChartData &out);
 
+// Whether fillLineChart's points, or the meanBr it leaves, depend on the meanBr it starts from.
+// Only when row 1 holds a number (or no row follows it): every run after a row that is not a
+// number takes its mean from its own rows. A table read from a file or an instrument has its
+// empty return row there, so its line chart can be filled before its statistics are known.
+bool lineChartUsesStartMean(const SampleTable &table);
+
 } // namespace kv

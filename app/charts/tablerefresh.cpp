@@ -29,25 +29,59 @@ TableRefresh computeTableRefresh(const SampleTable &table, BrStats br, bool remo
 
 void TableRefreshJob::start(const SampleTable &table, BrStats br, bool removeTrend)
 {
-    table_ = &table;
+    const SampleTable *t = &table;
     // With a trend removed the samples' radii are the line chart's corrected values: the
-    // worker fills the diagram after the line chart.
-    polarHere_ = !removeTrend;
-    worker_ = std::async(std::launch::async, compute, std::cref(table), br, removeTrend, !polarHere_);
+    // diagram is filled after the line chart, on its thread.
+    if (!removeTrend)
+        polar_ = std::async(std::launch::async, [t] {
+            Charts c;
+            c.polarRows = fillPolarFromTable(*t, 0, c.polar);
+            return c;
+        });
+    if (lineChartUsesStartMean(table)) {
+        inTurn_ = std::async(std::launch::async, compute, std::cref(table), br, removeTrend, removeTrend);
+        return;
+    }
+    stats_ = std::async(std::launch::async, [t, br]() mutable {
+        Stats s;
+        s.result = computeStatistics(*t, 2, t->rowCount() - 1, br);
+        s.br = br;
+        return s;
+    });
+    line_ = std::async(std::launch::async, [t, br, removeTrend] {
+        Charts c;
+        c.meanAfterLine = br.mean; // any start: the line chart does not depend on it here
+        fillLineChart(*t, removeTrend, c.meanAfterLine, c.line);
+        if (removeTrend)
+            c.polarRows = fillPolarDiagram(*t, c.line.Series1(), c.meanAfterLine, c.polar);
+        return c;
+    });
 }
 
 TableRefresh TableRefreshJob::finish()
 {
-    PolarChartData polar;
-    int polarRows = 0;
-    if (polarHere_)
-        polarRows = fillPolarFromTable(*table_, 0, polar);
-    TableRefresh out = worker_.get();
-    if (polarHere_ && out.stats.ok) {
-        setPolarMeanRadius(polar, out.meanAfterLine);
-        for (int i = 0; i < 2; ++i)
-            out.polar.series[i].swapPoints(polar.series[i]);
-        out.polarRows = polarRows;
+    TableRefresh out;
+    if (inTurn_.valid()) {
+        out = inTurn_.get();
+    } else {
+        Stats s = stats_.get();
+        Charts c = line_.get();
+        out.stats = std::move(s.result);
+        out.brAfterStats = s.br;
+        if (out.stats.ok) { // the charts stay empty after statistics that stopped
+            out.line = std::move(c.line);
+            out.meanAfterLine = c.meanAfterLine;
+            out.polar = std::move(c.polar);
+            out.polarRows = c.polarRows;
+        }
+    }
+    if (polar_.valid()) {
+        Charts p = polar_.get();
+        if (out.stats.ok) {
+            setPolarMeanRadius(p.polar, out.meanAfterLine);
+            out.polar = std::move(p.polar);
+            out.polarRows = p.polarRows;
+        }
     }
     return out;
 }

@@ -23,19 +23,32 @@ struct TableRefresh {
 // `br` is the statistics state before the pass; the charts are computed only when it succeeds.
 TableRefresh computeTableRefresh(const SampleTable &table, BrStats br, bool removeTrend);
 
-// computeTableRefresh over two threads: start() hands the statistics and the line chart to a
-// worker and returns; finish() fills the polar diagram on the calling thread meanwhile (from
-// the table alone, when no trend is removed) and returns the whole once the worker is done. The
-// table must stay unchanged from start() to finish().
+// computeTableRefresh on other cores: start() hands the work to threads and returns, finish()
+// waits for them and returns what computeTableRefresh gives. The statistics, the line chart and
+// the polar diagram (from the table alone when no trend is removed) are computed side by side
+// where the line chart does not depend on the statistics' mean (lineChartUsesStartMean), else
+// the statistics and the line chart in turn. The table must stay unchanged from start() to
+// finish().
 class TableRefreshJob {
 public:
     void start(const SampleTable &table, BrStats br, bool removeTrend);
     TableRefresh finish();
 
 private:
-    const SampleTable *table_ = nullptr;
-    bool polarHere_ = false;
-    std::future<TableRefresh> worker_;
+    struct Stats {
+        StatisticsResult result;
+        BrStats br;
+    };
+    struct Charts {
+        LineChartData line;
+        double meanAfterLine = 0;
+        PolarChartData polar;
+        int polarRows = 0;
+    };
+    std::future<TableRefresh> inTurn_; // the whole refresh, the polar diagram left to polar_ or not
+    std::future<Stats> stats_;
+    std::future<Charts> line_;  // the line chart, and the polar diagram when it takes the line's values
+    std::future<Charts> polar_; // the polar diagram from the table alone (its mean circle at 0)
 };
 
 } // namespace kv

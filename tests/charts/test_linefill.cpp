@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 // "x:y" per point, "x:-" for a null point.
@@ -165,4 +167,44 @@ TEST(LineFill, TheMarkersAreTheSamplesOfTheLine)
     d.Series1().clear(); // the first data changes: the others keep their own points
     EXPECT_TRUE(d.Series2().empty());
     EXPECT_EQ(pts(shown.Series2()), "1:1 4:2 5:3 7:4");
+}
+
+TEST(LineFill, TheStartMeanMattersOnlyWhenRowOneIsANumber)
+{
+    // Random records (separators, runs of them, cells that are not numbers, a last run of one)
+    // under an empty return row: the same points and the same mean from any start mean, with
+    // and without trend removal. A number in row 1 makes the first run keep the start mean.
+    std::mt19937 rng(7);
+    for (int round = 0; round < 60; ++round) {
+        Rows rows;
+        const int n = int(rng() % 40);
+        for (int i = 0; i < n; ++i)
+            rows.push_back(rng() % 5 == 0 ? SEP : std::optional<double>(double(rng() % 2000) / 100));
+        kv::SampleTable t = makeTable(rows);
+        if (n > 3 && round % 3 == 0)
+            t.setSampleRow(3, u"10:00:01", u"ab,cd");
+        ASSERT_FALSE(kv::lineChartUsesStartMean(t)) << round;
+        for (const bool removeTrend : {false, true}) {
+            std::string first;
+            for (const double start : {0.0, 7.25, -3.0}) {
+                double mean = start;
+                kv::LineChartData d;
+                kv::fillLineChart(t, removeTrend, mean, d);
+                std::string got = QString::number(mean, 'g', 17).toStdString();
+                for (const kv::ChartSeries &s : d.series)
+                    got += '|' + pts(s);
+                if (first.empty())
+                    first = got;
+                ASSERT_EQ(got, first) << "round " << round << ", start " << start;
+            }
+        }
+    }
+    kv::SampleTable numbered = makeTable({4, 6});
+    numbered.setSampleRow(1, u"10:00:00", u"05,00");
+    EXPECT_TRUE(kv::lineChartUsesStartMean(numbered));
+    double a = 0, b = 9;
+    kv::LineChartData da, db;
+    kv::fillLineChart(numbered, false, a, da);
+    kv::fillLineChart(numbered, false, b, db);
+    EXPECT_NE(pts(da.Series4()), pts(db.Series4()));
 }

@@ -75,7 +75,11 @@ TEST(TableRefresh, OverTwoThreadsTheSameAsInOne)
     for (int i = 0; i < 2000; ++i)
         many.push_back(i % 9 == 8 || (i > 700 && i < 760) ? SEP : std::optional<double>(double(i % 17) / 4));
     const kv::SampleTable big = makeTable(many);
-    for (const kv::SampleTable *t : {&std::as_const(plain), &std::as_const(bad), &empty, &big})
+    // A number in row 1: the line chart then takes the statistics' mean, in turn.
+    kv::SampleTable numbered = makeTable({4, 6, SEP, 7});
+    numbered.setSampleRow(1, u"10:00:00", u"05,00");
+    for (const kv::SampleTable *t :
+         {&std::as_const(plain), &std::as_const(bad), &empty, &big, &std::as_const(numbered)})
         for (const bool removeTrend : {false, true}) {
             SCOPED_TRACE(testing::Message() << "rows " << t->rowCount() << ", trend removed " << removeTrend);
             kv::TableRefreshJob job;

@@ -10,7 +10,7 @@
 #endif
 
 #include <condition_variable>
-#include <deque>
+#include <list>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -35,11 +35,14 @@ std::size_t mappedLength(std::size_t bytes)
 #define MADV_POPULATE_WRITE 23
 #endif
 
-// Maps the pages of fresh buffers on the other core while their owner starts filling them
-// from the front: the kernel's zeroing of the pages happens ahead of the writes, not in them.
-// Populating maps pages as if written but never changes a byte. A buffer given back is taken
-// off the queue first, and its release waits for a population under way to stop, so nothing
-// ever touches a range that may belong to someone else by then.
+// Maps the pages of fresh buffers on other cores while their owners start filling them from
+// the front: the kernel's zeroing of the pages happens ahead of the writes, not in them. A few
+// threads share the work a step at a time, the buffers taken in turn, so that buffers filled
+// side by side (a line chart's and a polar diagram's) are both mapped ahead; more threads than
+// that only contend for the same page tables. Populating maps pages as if written but never
+// changes a byte. A buffer given back is taken off the queue first, and its release waits for
+// the steps under way in it to stop, so nothing ever touches a range that may belong to
+// someone else by then.
 class Prefaulter {
 public:
     // Never destroyed: buffers may still be given back while statics are torn down.
@@ -53,54 +56,68 @@ public:
         {
             std::lock_guard lock(mutex_);
             if (!started_) {
-                std::thread([this] { run(); }).detach();
+                const int threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
+                for (int i = 0; i < threads; ++i)
+                    std::thread([this] { run(); }).detach();
                 started_ = true;
             }
-            queue_.emplace_back(data, bytes);
+            jobs_.push_back({data, bytes});
         }
         changed_.notify_all();
     }
     void forget(char *data)
     {
         std::unique_lock lock(mutex_);
-        for (auto i = queue_.begin(); i != queue_.end(); ++i)
-            if (i->first == data) {
-                queue_.erase(i);
-                break;
+        for (;;) {
+            const auto job = std::find_if(jobs_.begin(), jobs_.end(), [&](const Job &j) { return j.data == data; });
+            if (job == jobs_.end())
+                return;
+            job->next = job->bytes; // no further steps
+            if (job->busy == 0) {
+                jobs_.erase(job);
+                return;
             }
-        if (current_ == data) {
-            cancel_ = true;
-            changed_.wait(lock, [&] { return current_ != data; });
+            changed_.wait(lock);
         }
     }
 
 private:
+    struct Job {
+        char *data;
+        std::size_t bytes;
+        std::size_t next = 0; // where the next step begins
+        int busy = 0;         // steps under way
+    };
+
     void run()
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return !queue_.empty(); });
-            const auto [data, bytes] = queue_.front();
-            queue_.pop_front();
-            current_ = data;
-            cancel_ = false;
-            for (std::size_t at = 0; at < bytes && !cancel_; at += kStep) {
-                lock.unlock();
-                const bool ok = madvise(data + at, std::min(kStep, bytes - at), MADV_POPULATE_WRITE) == 0;
-                lock.lock();
-                if (!ok)
-                    break; // no kernel support, or no memory: the owner's own writes map the pages
-            }
-            current_ = nullptr;
+            auto job = jobs_.end();
+            changed_.wait(lock, [&] {
+                job = std::find_if(jobs_.begin(), jobs_.end(), [](const Job &j) { return j.next < j.bytes; });
+                return job != jobs_.end();
+            });
+            char *const from = job->data + job->next;
+            const std::size_t length = std::min(kStep, job->bytes - job->next);
+            job->next += length;
+            ++job->busy;
+            jobs_.splice(jobs_.end(), jobs_, job); // the next step goes to the next buffer
+            lock.unlock();
+            const bool ok = madvise(from, length, MADV_POPULATE_WRITE) == 0;
+            lock.lock();
+            --job->busy;
+            if (!ok)
+                job->next = job->bytes; // no kernel support, or no memory: the owner's writes map them
+            if (job->next >= job->bytes && job->busy == 0)
+                jobs_.erase(job);
             changed_.notify_all();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::pair<char *, std::size_t>> queue_;
-    char *current_ = nullptr;
-    bool cancel_ = false;
+    std::list<Job> jobs_; // stable while a step is under way
     bool started_ = false;
 };
 #endif

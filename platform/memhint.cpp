@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #if defined(__linux__)
+#include <sched.h>
 #include <sys/mman.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -35,6 +36,16 @@ std::size_t mappedLength(std::size_t bytes)
 #define MADV_POPULATE_WRITE 23
 #endif
 
+// The cores this process may run on (a container or taskset may give it fewer than the
+// machine has).
+int coresToRunOn()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
 // Maps the pages of fresh buffers on other cores while their owners start filling them from
 // the front: the kernel's zeroing of the pages happens ahead of the writes, not in them. A few
 // threads share the work a step at a time, the buffers taken in turn, so that buffers filled
@@ -56,7 +67,7 @@ public:
         {
             std::lock_guard lock(mutex_);
             if (!started_) {
-                const int threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
+                const int threads = std::clamp(coresToRunOn() - 1, 1, 4);
                 for (int i = 0; i < threads; ++i)
                     std::thread([this] { run(); }).detach();
                 started_ = true;

@@ -6,11 +6,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace {
 constexpr int kTickLen = 4;
@@ -21,7 +21,7 @@ constexpr int kDragThreshold = 4;
 // A million points are reduced for each paint: on several cores where there are some.
 int decimateThreads()
 {
-    static const int n = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    static const int n = std::clamp(QThread::idealThreadCount(), 1, 8);
     return n;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -115,9 +116,16 @@ void decimateInParts(std::span<const SeriesPoint> pts, int begin, int end, KeyOf
         decimateInto(pts, b, from[size_t(k) + 1], keyOf, b > begin && !pts[size_t(b) - 1].isNull(), piece[size_t(k)]);
     };
     std::vector<std::thread> helpers;
-    for (int k = 1; k < parts; ++k)
-        helpers.emplace_back(run, k);
+    int started = 1;
+    try {
+        for (; started < parts; ++started)
+            helpers.emplace_back(run, started);
+    } catch (const std::system_error &) {
+        // No thread to be had: the stretches left are reduced here.
+    }
     run(0);
+    for (int k = started; k < parts; ++k)
+        run(k);
     for (std::thread &t : helpers)
         t.join();
     out.clear();

@@ -29,6 +29,15 @@ std::vector<std::pair<QString, QString>> rowsOf(const SampleTable &t)
     return out;
 }
 
+// The bytes written to a file and read back by the window's own path, the file opened by name.
+CsvLoadResult loadThroughFile(const QByteArray &text, SampleTable &table)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.csv"));
+    writeAll(path, text);
+    return loadCsvIntoTable(path, table);
+}
+
 // Scripted answers in place of the dialogs.
 struct ScriptUi : CsvSaveUi {
     std::deque<std::optional<QString>> files;
@@ -189,11 +198,8 @@ TEST(CsvReader, BlockReadingGivesTheRowsOfTheWholeText)
     SampleTable whole;
     loadCsvBytes(text, whole);
 
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("big.csv"));
-    writeAll(path, text);
     SampleTable fromFile;
-    const CsvLoadResult res = loadCsvIntoTable(path, fromFile);
+    const CsvLoadResult res = loadThroughFile(text, fromFile);
     EXPECT_TRUE(res.ok);
     EXPECT_EQ(res.rowsRead, whole.rowCount() - 2);
     EXPECT_EQ(rowsOf(fromFile), rowsOf(whole));
@@ -222,11 +228,8 @@ TEST(CsvReader, InstrumentLinesTakenInBulkReadAsLineByLine)
         }
     SampleTable byLine;
     loadCsvBytes(text, byLine);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("near.csv"));
-    writeAll(path, text);
     SampleTable inBulk;
-    const CsvLoadResult res = loadCsvIntoTable(path, inBulk);
+    const CsvLoadResult res = loadThroughFile(text, inBulk);
     ASSERT_TRUE(res.ok);
     ASSERT_EQ(res.rowsRead, byLine.rowCount() - 2);
     for (int r = 2; r < byLine.rowCount(); ++r) {

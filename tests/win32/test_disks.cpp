@@ -42,7 +42,11 @@ TEST(Win32Disks, FreeSpaceOfCIsPlausible)
     ULARGE_INTEGER total{}, free{};
     ASSERT_TRUE(GetDiskFreeSpaceExW(L"C:\\", nullptr, &total, &free));
     EXPECT_GT(available, 5ull * 1024 * 1024); // the installer's threshold; a test machine has more
-    EXPECT_LE(available, free.QuadPart);
+    // The two readings are apart in time while other tests write and delete files on the same
+    // disk: what was available can only exceed the free space read afterwards by what those
+    // freed in between.
+    constexpr unsigned long long kChurn = 256ull << 20;
+    EXPECT_LE(available, free.QuadPart + kChurn);
     EXPECT_LE(free.QuadPart, total.QuadPart);
     EXPECT_LT(total.QuadPart, 1ull << 50); // below a pebibyte
 }

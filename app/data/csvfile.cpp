@@ -92,8 +92,9 @@ bool instrumentLine(const char *p, std::uint32_t &time, std::uint16_t &value)
     // w1: ';' at byte 0, digits at 1 2 4 5, any byte at 3, CR LF at 6 and 7.
     constexpr std::uint64_t digits1 = 0x0000FFFF00FFFF00u, fixed1 = 0xFFFF0000000000FFu;
     constexpr std::uint64_t ends1 = std::uint64_t(';') | (std::uint64_t('\r') << 48) | (std::uint64_t('\n') << 56);
-    // A byte is a digit when its high nibble is 3 and adding 6 keeps it so (low nibble <= 9);
-    // a byte that carries out of the addition already fails the first test.
+    // A byte is a digit when its high nibble is 3 and adding 6 keeps it so (low nibble <= 9).
+    // A carry out of a byte (the free byte 3 of w1) can only make the next byte fail: such a
+    // line then takes the general way, never a wrong one.
     auto allDigits = [&](std::uint64_t w, std::uint64_t mask) {
         return (w & highNibbles & mask) == (zeros & mask) && ((w + sixes) & highNibbles & mask) == (zeros & mask);
     };

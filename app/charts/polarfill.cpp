@@ -3,7 +3,6 @@
 #include "data/numtext.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace kv {
 namespace {
@@ -100,12 +99,12 @@ void fillSlots(const SampleTable &table, int first, int last, long long slotCoun
 
 // Empties `s` and makes room for a point per row of the whole table's diagram (rows 2..);
 // returns its slot count.
-int startWholeTable(ChartSeries &s, const SampleTable &table, int most = INT_MAX)
+int startWholeTable(ChartSeries &s, const SampleTable &table)
 {
     s.clear();
     const int n = table.rowCount() - 2;
     if (n > 0)
-        s.reserve(std::min(most, numbersIn(table, 2, n + 1))); // room is mapped as soon as it is taken
+        s.reserve(numbersIn(table, 2, n + 1)); // room is mapped as soon as it is taken
     return n;
 }
 

@@ -236,9 +236,9 @@ public:
         qsizetype taken = 0;
         std::uint32_t time;
         std::uint16_t value;
-        while (taken < most && size - at >= 16 && instrumentLine(data + at, time, value)) {
+        while (taken < most && size - at >= kCsvInstrumentLineBytes && instrumentLine(data + at, time, value)) {
             fn(time, value);
-            at += 16;
+            at += kCsvInstrumentLineBytes;
             ++taken;
         }
         if (taken > 0)

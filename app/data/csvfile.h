@@ -33,6 +33,9 @@ struct CsvLoadResult {
 // A sample line is 14 bytes (25 with the instrument's prefix): a longer line is no line of a
 // data file, and a file that holds one is refused there instead of growing the reader's buffer.
 inline constexpr qsizetype kCsvMaxLineBytes = 4096;
+// The instrument's own line "hh:mm:ss;dd,dd" with its CR LF: what nearly every line of a data
+// file is.
+inline constexpr qsizetype kCsvInstrumentLineBytes = 16;
 
 // Writes the sample-table header, an empty row 1 and one row per line from row 2 on,
 // then sets the row count to the last row written + 1. A read error keeps the rows read so far.

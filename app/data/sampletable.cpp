@@ -296,7 +296,7 @@ bool SampleTable::isValueEmpty(int row) const
     return true;
 }
 
-SampleTable::ValueState SampleTable::valueState(int row, double *out) const
+SampleTable::ValueState SampleTable::otherValueState(int row, double *out) const
 {
     if (row < 0 || row >= rowCount())
         return ValueState::Empty;

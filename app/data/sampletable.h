@@ -48,7 +48,22 @@ public:
     std::optional<double> valueNumber(int row) const;
     // Distinguishes "empty" from "not a number" for readers that must stop on the latter.
     enum class ValueState : unsigned char { Empty, Number, NotNumber };
-    ValueState valueState(int row, double *out) const;
+    // Inline for the instrument's rows and empty ones, which whole-table passes meet a million
+    // times; the number is the one the value's text reads as (its four digits over a hundred).
+    ValueState valueState(int row, double *out) const
+    {
+        if (row >= 0 && row < rowCount()) {
+            const Row &r = rows_[size_t(row)];
+            if (r.kind == Row::Sample) {
+                if (out)
+                    *out = double(r.value) / 100.0;
+                return ValueState::Number;
+            }
+            if (r.kind == Row::Empty)
+                return ValueState::Empty;
+        }
+        return otherValueState(row, out);
+    }
     // The first row from `from` on whose value cell is not a number (nor empty); 0 when there
     // is none. The instrument's rows are numbers by how they are kept: only the others are read.
     int firstRowNotANumber(int from) const;
@@ -144,6 +159,7 @@ private:
     const Texts &texts(const Row &r) const { return plain_[r.payload]; }
     Texts &texts(const Row &r) { return plain_[r.payload]; }
     QString sideText(const SideRow &s, int col) const;
+    ValueState otherValueState(int row, double *out) const;
     static ValueState sideValue(const SideRow &s, double *out);
     void makePlain(Row &r, int row);
     void makeSide(Row &r, int row, QStringView time, QStringView value);

@@ -85,6 +85,9 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
         }
     };
 
+    // The run's sums in locals while its rows are walked (T, which the run's end reads, lives
+    // in memory): the same additions in the same order and precision.
+    long double t0 = 0, t1 = 0, t2 = 0, t3 = 0;
     for (int r = 1; r < rows; ++r) {
         const double x = r - 1;
         double y = 0;
@@ -96,15 +99,16 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
             else
                 meanLineEnd = x;
             const long double v = y;
-            T[0] += v;
+            t0 += v;
             if (removeTrend) { // without trend removal only the run's mean is drawn
                 const long double t = r - runStart + 1;
-                T[1] += t * v;
-                T[2] += t * t * v;
-                T[3] += t * t * t * v;
+                t1 += t * v;
+                t2 += t * t * v;
+                t3 += t * t * t * v;
             }
             continue;
         }
+        T[0] = t0, T[1] = t1, T[2] = t2, T[3] = t3;
         finishRun(r, st == SampleTable::ValueState::Empty);
         // Rows that are not numbers one after another (a file of empty lines) share one gap.
         if (s1.empty() || !s1[s1.count() - 1].isNull()) {
@@ -113,10 +117,11 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
         }
         runStart = r + 1;
         inRun = true;
-        T[0] = T[1] = T[2] = T[3] = 0;
+        t0 = t1 = t2 = t3 = 0;
         seg1 = s1.count();
         seg4 = s4.count();
     }
+    T[0] = t0, T[1] = t1, T[2] = t2, T[3] = t3;
     finishRun(rows, true); // past the last row the cells read as empty
 }
 

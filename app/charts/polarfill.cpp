@@ -7,14 +7,22 @@
 namespace kv {
 namespace {
 
-// Labels a point with the value cell's text, without building a QString for sample rows.
-void addLabelled(ChartSeries &s, double x, double y, const SampleTable &table, int row)
+// Labels a point with the value cell's text, without building a QString for sample rows (the
+// instrument's rows inline: a point per sample).
+void addOtherLabelled(ChartSeries &s, double x, double y, const SampleTable &table, int row);
+inline void addLabelled(ChartSeries &s, double x, double y, const SampleTable &table, int row)
 {
     std::uint16_t digits;
-    SampleTable::SampleParts parts;
     if (table.valueDigits(row, &digits))
         s.addLabelledDigits(x, y, digits);
-    else if (table.sampleParts(row, &parts))
+    else
+        addOtherLabelled(s, x, y, table, row);
+}
+
+void addOtherLabelled(ChartSeries &s, double x, double y, const SampleTable &table, int row)
+{
+    SampleTable::SampleParts parts;
+    if (table.sampleParts(row, &parts))
         s.addLabelled(x, y, parts.value());
     else
         s.addLabelled(x, y, QStringView(table.cell(1, row)));
@@ -22,7 +30,7 @@ void addLabelled(ChartSeries &s, double x, double y, const SampleTable &table, i
 
 // The mean circle: its radius is the same at every sample's angle, so one point per angle draws
 // it (a whole degree each, at most 361 points however many samples there are).
-void addCirclePoint(ChartSeries &circle, double angle, double meanBr)
+inline void addCirclePoint(ChartSeries &circle, double angle, double meanBr)
 {
     if (circle.empty() || circle[circle.count() - 1].x != float(angle))
         circle.add(angle, meanBr);

@@ -71,13 +71,6 @@ void ChartSeries::reserve(int n)
         labels_.reserve(room);
 }
 
-void ChartSeries::add(double x, double y)
-{
-    points_.push_back({x, y, false});
-    if (keepsLabels_)
-        addLabelCode(kNoLabel);
-}
-
 void ChartSeries::addNull(double x, double y)
 {
     gaps_.push_back(int(points_.size()));

@@ -66,7 +66,13 @@ public:
     // Exchanges points and labels with a series of the same kind; the active flags stay.
     void swapPoints(ChartSeries &other);
     void reserve(int n);
-    void add(double x, double y);
+    // Inline: the line chart's fill adds a point per sample, a million times.
+    void add(double x, double y)
+    {
+        points_.push_back({x, y, false});
+        if (keepsLabels_)
+            addLabelCode(kNoLabel);
+    }
     void addNull(double x, double y = 0);
     void addLabelled(double x, double y, QStringView label);
     void addLabelled(double x, double y, QLatin1StringView label);

@@ -46,7 +46,8 @@ void writeCsv(const QString &path)
 int main(int argc, char **argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "--load")
-        return bench::loadInWindow(argc, argv, QString::fromLocal8Bit(argv[2]), "csv_load_200mb");
+        return bench::loadInWindow(argc, argv, QString::fromLocal8Bit(argv[2]), "csv_load_200mb",
+                                   "csv_load_200mb_peak_rss");
 
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;

@@ -19,7 +19,8 @@ constexpr qint64 kBytes = qint64(20) << 20;
 int main(int argc, char **argv)
 {
     if (argc == 3 && QByteArray(argv[1]) == "--load")
-        return bench::loadInWindow(argc, argv, QString::fromLocal8Bit(argv[2]), "csv_linefeeds_20mib");
+        return bench::loadInWindow(argc, argv, QString::fromLocal8Bit(argv[2]), "csv_linefeeds_20mib",
+                                   "csv_linefeeds_20mib_peak_rss");
 
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;

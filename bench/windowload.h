@@ -1,16 +1,16 @@
 #pragma once
 // The child process of the big-file benchmarks: the main window shown in the line view, the file
-// loaded and drawn; prints NAME (seconds) and NAME_peak_rss (this process's peak memory).
+// loaded and drawn; prints the load's seconds and this process's peak memory under the two
+// names given.
 #include "benchutil.h"
 #include "shell/form1.h"
 
 #include <QApplication>
 #include <cstdio>
-#include <string>
 
 namespace bench {
 
-inline int loadInWindow(int argc, char **argv, const QString &path, const std::string &name)
+inline int loadInWindow(int argc, char **argv, const QString &path, const char *name, const char *peakRssName)
 {
     QApplication app(argc, argv);
     TForm1 form;
@@ -22,8 +22,8 @@ inline int loadInWindow(int argc, char **argv, const QString &path, const std::s
         form.repaint();
         app.processEvents();
     });
-    figure(name.c_str(), load, "s");
-    figure((name + "_peak_rss").c_str(), peakRssMb(), "MB");
+    figure(name, load, "s");
+    figure(peakRssName, peakRssMb(), "MB");
     return 0;
 }
 

@@ -53,13 +53,14 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
     // when the run ends, its fit corrects them in place (trend removal) and its mean goes
     // onto the mean line. No second pass over the table and no copy of the values.
     int runStart = 1;
-    bool inRun = false; // false before the first row that is not a number
-    long double T[4] = {0, 0, 0, 0};
+    bool inRun = false;     // false before the first row that is not a number
     int seg1 = 0, seg4 = 0; // where the current run's points begin in each series
     // The mean line is level over each run of numbers: its first and its last point draw it.
     double meanLineEnd = -1; // X of the run's last number while it has more than one
 
-    auto finishRun = [&](int stopRow, bool stopEmpty) {
+    // `T` holds the run's sums, handed over when it ends: while its rows are walked they stay
+    // in locals, out of the memory this lambda's captures live in.
+    auto finishRun = [&](int stopRow, bool stopEmpty, const long double(&T)[4]) {
         if (meanLineEnd >= 0)
             s4.add(meanLineEnd, meanBr);
         meanLineEnd = -1;
@@ -85,9 +86,7 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
         }
     };
 
-    // The run's sums in locals while its rows are walked (T, which the run's end reads, lives
-    // in memory): the same additions in the same order and precision.
-    long double t0 = 0, t1 = 0, t2 = 0, t3 = 0;
+    long double t0 = 0, t1 = 0, t2 = 0, t3 = 0; // the current run's sums
     for (int r = 1; r < rows; ++r) {
         const double x = r - 1;
         double y = 0;
@@ -108,8 +107,7 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
             }
             continue;
         }
-        T[0] = t0, T[1] = t1, T[2] = t2, T[3] = t3;
-        finishRun(r, st == SampleTable::ValueState::Empty);
+        finishRun(r, st == SampleTable::ValueState::Empty, {t0, t1, t2, t3});
         // Rows that are not numbers one after another (a file of empty lines) share one gap.
         if (s1.empty() || !s1[s1.count() - 1].isNull()) {
             s1.addNull(x);
@@ -121,8 +119,7 @@ void fillLineChart(const SampleTable &table, bool removeTrend, double &meanBr, L
         seg1 = s1.count();
         seg4 = s4.count();
     }
-    T[0] = t0, T[1] = t1, T[2] = t2, T[3] = t3;
-    finishRun(rows, true); // past the last row the cells read as empty
+    finishRun(rows, true, {t0, t1, t2, t3}); // past the last row the cells read as empty
 }
 
 bool lineChartUsesStartMean(const SampleTable &table)

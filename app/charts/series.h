@@ -67,22 +67,12 @@ public:
     void swapPoints(ChartSeries &other);
     void reserve(int n);
     // Inline: the line chart's fill adds a point per sample, a million times.
-    void add(double x, double y)
-    {
-        points_.push_back({x, y, false});
-        if (keepsLabels_)
-            addLabelCode(kNoLabel);
-    }
+    void add(double x, double y) { addCoded(x, y, kNoLabel); }
     void addNull(double x, double y = 0);
     void addLabelled(double x, double y, QStringView label);
     void addLabelled(double x, double y, QLatin1StringView label);
     // Labelled with the instrument's value text "dd,dd" of these four digits (0..9999).
-    void addLabelledDigits(double x, double y, std::uint16_t digits)
-    {
-        points_.push_back({x, y, false});
-        if (keepsLabels_)
-            addLabelCode(digits);
-    }
+    void addLabelledDigits(double x, double y, std::uint16_t digits) { addCoded(x, y, digits); }
     // Label of point i; empty for series without labels.
     QString label(int i) const;
     bool keepsLabels() const { return keepsLabels_; }
@@ -107,6 +97,12 @@ private:
     // kNoLabel, or kOtherLabel with the text in otherLabels_ (ascending point indices).
     static constexpr std::uint16_t kNoLabel = 0xFFFE, kOtherLabel = 0xFFFF;
     void addLabelCode(std::uint16_t code) { labels_.push_back(code); }
+    void addCoded(double x, double y, std::uint16_t code)
+    {
+        points_.push_back({x, y, false});
+        if (keepsLabels_)
+            addLabelCode(code);
+    }
     void addOtherLabel(QString text);
     // Both addLabelled(): the label kept as its value's digits where it is one.
     template <class Text> void addLabelledText(double x, double y, const Text &label);
